@@ -1,0 +1,25 @@
+// The common base of every platform object: its kind, and the live count
+// that lets a test prove an operation released all it created.
+#pragma once
+
+#include "platform/gdi/gdi.h"
+
+namespace gdi {
+
+struct GdiObject {
+  explicit GdiObject(ObjectKind kind);
+  virtual ~GdiObject();
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+
+  const ObjectKind kind;
+  int selected_count = 0; // contexts this object is selected into
+};
+
+// Casts that check the kind; nullptr when the handle is of another kind.
+template <class T>
+T* As(GdiObject* object) {
+  return object && object->kind == T::kKind ? static_cast<T*>(object) : nullptr;
+}
+
+} // namespace gdi
