@@ -1,0 +1,94 @@
+// The one seam between the program and the outside world: native windows,
+// presenting their pixels, waiting for input, time, and text input.
+// Everything above (timers, modal loops, the pump, hit-testing, painting of
+// controls) is the same for every backend.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace backend {
+
+using WindowId = std::uint32_t; // 0 is no window
+using Millis = std::int64_t;
+
+enum class Frame { None, FixedSingle, FixedDialog };
+
+struct WindowSpec {
+  std::string caption; // UTF-8
+  int client_width = 0;
+  int client_height = 0;
+  Frame frame = Frame::FixedSingle;
+  bool close_box = true;
+  bool in_taskbar = true;
+  WindowId owner = 0; // a modal window is kept above its owner
+  // 32-bit 0x00RRGGBB icon images, rows top-down; null where absent.
+  const std::uint32_t* icon32 = nullptr;  // 32 x 32
+  const std::uint32_t* icon16 = nullptr;  // 16 x 16
+};
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Key codes are the classic virtual-key numbers (13 Enter, 32 Space, 8 Back,
+// 27 Escape, 37-40 arrows, '0'-'9', 'A'-'Z').
+struct Event {
+  enum class Kind {
+    Quit,        // the desktop asks the program to end (logout)
+    Close,       // the close box of a window
+    KeyDown,     // key
+    TextInput,   // text: committed text, UTF-8
+    TextEditing, // text: the input method's composition, UTF-8; cursor
+    MouseMove,   // x, y in client pixels
+    MouseDown,   // x, y, button
+    MouseUp,     // x, y, button
+    Expose,      // the window must be presented again
+    FocusLost,
+    FocusGained,
+  };
+  Kind kind = Kind::Expose;
+  WindowId window = 0;
+  int x = 0, y = 0;
+  int button = 1; // 1 left, 2 middle, 3 right
+  int key = 0;
+  bool shift = false, ctrl = false, alt = false;
+  std::string text;
+  int cursor = 0;
+};
+
+class Backend {
+public:
+  virtual ~Backend() = default;
+
+  // ---- windows ----
+  virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+  virtual void DestroyWindow(WindowId window) = 0;
+  virtual void ShowWindow(WindowId window, bool shown) = 0;
+  // Outer top-left corner on the screen, in screen pixels.
+  virtual void MoveWindow(WindowId window, int x, int y) = 0;
+  virtual void GetWindowPosition(WindowId window, int* x, int* y) = 0;
+  // Sizes of the frame the desktop draws around the client area.
+  virtual void GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) = 0;
+  virtual void RaiseWindow(WindowId window) = 0;
+  virtual void ScreenSize(int* width, int* height) = 0;
+
+  // ---- pixels ----
+  // Shows the rectangle `dirty` of a client-sized 0x00RRGGBB framebuffer.
+  virtual void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) = 0;
+
+  // ---- events and time ----
+  // The next event, waiting until `deadline` (absolute, in Now() units) at the
+  // most; nullopt when the deadline passed first. A deadline <= Now() polls.
+  virtual std::optional<Event> WaitEvent(Millis deadline) = 0;
+  virtual Millis Now() = 0;
+  virtual void Sleep(Millis ms) = 0;
+
+  // ---- text input ----
+  // The input method is active for `window`; the composition is shown near `area`.
+  virtual void StartTextInput(WindowId window, Rect area) = 0;
+  virtual void StopTextInput() = 0;
+};
+
+} // namespace backend
