@@ -89,6 +89,13 @@ public:
   // The input method is active for `window`; the composition is shown near `area`.
   virtual void StartTextInput(WindowId window, Rect area) = 0;
   virtual void StopTextInput() = 0;
+
+  // ---- presentation scale ----
+  // Whole-pixel enlargement for high-density screens. Everything above the
+  // backend works in the windows' own pixels: the backend enlarges what it
+  // presents, maps pointer positions back before delivering them, and takes
+  // and gives window positions and the screen size in those same units.
+  virtual int Scale() const { return 1; }
 };
 
 } // namespace backend
