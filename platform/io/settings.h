@@ -1,0 +1,43 @@
+// The per-user settings store: string values addressed by application,
+// section and key.
+//
+// Location: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini (XDG_CONFIG_HOME
+// and HOME are read at each call), or <folder>/<app>/settings.ini after
+// SetSettingsFolder(folder).
+// Format: a GLib key file (GKeyFile), one group per section, "key=value"
+// lines, UTF-8. Values carry the key file's escapes (\s \n \t \r \\) plus
+// \s for a trailing blank, \0 for NUL and \uXXXX for a lone surrogate, so
+// every string comes back exactly as it was written.
+//
+// Reads never fail: a missing file, section or key gives the default. A file
+// that does not parse is moved aside to settings.ini.corrupt (or
+// settings.ini.corrupt.N, never overwriting), reads give the defaults and the
+// next write starts a fresh file. A write takes an exclusive lock
+// (settings.ini.lock), reads the file again, replaces the one value and
+// renames a fsynced temporary file over the old one, so a process killed at
+// any moment leaves the old or the new file and concurrent writers of
+// different keys lose nothing. A write that fails says so in one line on
+// standard error; the program goes on. Nothing is ever deleted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace io {
+
+// app names a folder: not empty, no "/" or NUL, not "." or "..". section and
+// key are UTF-8; a section may not hold "[", "]" or line breaks, a key not
+// "=", "[", "]", line breaks or outer blanks. A name outside these rules is
+// reported on stderr and gives the default / writes nothing.
+std::u16string GetSetting(std::string_view app, std::string_view section, std::string_view key,
+                          std::u16string_view default_value);
+void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
+                 std::u16string_view value);
+
+// The folder that holds one folder per application; empty goes back to the
+// XDG location.
+void SetSettingsFolder(std::string folder);
+// The file that holds app's settings.
+std::string SettingsFilePath(std::string_view app);
+
+} // namespace io
