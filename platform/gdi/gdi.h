@@ -210,7 +210,8 @@ constexpr UINT DT_LEFT = 0x0000;
 constexpr UINT DT_TOP = 0x0000;
 constexpr UINT DT_CENTER = 0x0001;
 constexpr UINT DT_RIGHT = 0x0002;
-constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_VCENTER = 0x0004; // with DT_SINGLELINE
+constexpr UINT DT_BOTTOM = 0x0008;  // with DT_SINGLELINE
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_NOCLIP = 0x0100;
@@ -219,8 +220,20 @@ constexpr UINT DT_CALCRECT = 0x0400;
 // selected font and text colour, clipped to rect, background per SetBkMode.
 // Returns the height of the text drawn; DT_CALCRECT only measures into rect.
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
-// The same for UTF-16 text.
+// The same for UTF-16 text. DT_WORDBREAK wraps at spaces and between CJK
+// characters; CR LF, LF and CR end lines unless DT_SINGLELINE. Never writes
+// outside the selected bitmap, whatever the rectangle.
 int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format);
+
+// Metrics of the selected font (ＭＳ Ｐゴシック 9 pt when none is), in pixels.
+struct TEXTMETRIC {
+  LONG tmHeight;       // tmAscent + tmDescent: the distance between lines
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmAveCharWidth; // advance of "x"
+  LONG tmMaxCharWidth; // advance of a full-width character
+};
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out);
 
 // One UTF-16 code unit through code page 932: its bytes, or "?" when the code
 // page cannot hold it.

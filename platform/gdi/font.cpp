@@ -1,0 +1,254 @@
+// Face lookup through fontconfig and glyph rasterisation through FreeType.
+// Faces are loaded once per file and sized faces once per (file, size,
+// weight); both live until the program ends, as do their cached glyphs: the
+// game uses a handful of sizes and a few thousand characters at most.
+#include "platform/gdi/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace gdi {
+namespace {
+
+constexpr const char* kFallbackFamily = "IPAPGothic";
+
+// The design's face names and the installed faces that stand in for them.
+struct FaceAlias {
+  const char* name;
+  const char* family;
+};
+constexpr FaceAlias kFaceAliases[] = {
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS PGothic", "IPAPGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS Gothic", "IPAGothic"},
+};
+
+struct ResolvedFace {
+  std::string file; // empty: nothing usable installed
+  int index = 0;
+  bool embolden = false;
+};
+
+using SizedKey = std::tuple<std::string, int, int, bool>; // file, index, pixels, embolden
+
+// Everything FreeType and fontconfig hold, behind one lock: neither library
+// is thread-safe on shared objects.
+struct Registry {
+  std::mutex mutex;
+  FT_Library library = nullptr;
+  std::map<std::pair<std::string, int>, FT_Face> faces;
+  std::map<std::pair<std::string, bool>, ResolvedFace> resolved;
+  std::map<SizedKey, std::shared_ptr<const SizedFace>> sized;
+  std::set<std::string> warned;
+};
+
+// Never destroyed: glyph references handed out stay valid until exit.
+Registry& TheRegistry() {
+  static Registry* registry = [] {
+    auto* r = new Registry;
+    if (FT_Init_FreeType(&r->library) != 0) r->library = nullptr;
+    return r;
+  }();
+  return *registry;
+}
+
+std::atomic<std::uint64_t> rasterisations{0};
+
+const char* FamilyFor(const std::string& face) {
+  if (face.empty()) return kFallbackFamily;
+  for (const FaceAlias& alias : kFaceAliases)
+    if (face == alias.name) return alias.family;
+  return face.c_str();
+}
+
+bool HasFamily(FcPattern* match, const char* family) {
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+  return false;
+}
+
+// fontconfig's best match for a family; found tells whether it is that family
+// or only the closest other face.
+ResolvedFace MatchFamily(const char* family, bool bold, bool* found) {
+  ResolvedFace face;
+  *found = false;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return face;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return face;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    face.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    face.embolden = bold && weight < FC_WEIGHT_DEMIBOLD;
+    *found = HasFamily(match, family);
+  }
+  FcPatternDestroy(match);
+  return face;
+}
+
+ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
+  auto key = std::make_pair(name, bold);
+  if (auto it = registry.resolved.find(key); it != registry.resolved.end()) return it->second;
+  bool found = false;
+  ResolvedFace face = MatchFamily(FamilyFor(name), bold, &found);
+  if (!found) {
+    bool fallback_found = false;
+    ResolvedFace fallback = MatchFamily(kFallbackFamily, bold, &fallback_found);
+    if (fallback_found || face.file.empty()) face = fallback;
+    if (registry.warned.insert(name).second)
+      std::fprintf(stderr, "gdi: font face \"%s\" is not installed; using %s\n", name.c_str(),
+                   face.file.empty() ? "no face at all" : face.file.c_str());
+  }
+  registry.resolved.emplace(key, face);
+  return face;
+}
+
+FT_Face LoadFace(Registry& registry, const ResolvedFace& resolved) {
+  if (!registry.library || resolved.file.empty()) return nullptr;
+  auto key = std::make_pair(resolved.file, resolved.index);
+  if (auto it = registry.faces.find(key); it != registry.faces.end()) return it->second;
+  FT_Face face = nullptr;
+  if (FT_New_Face(registry.library, resolved.file.c_str(), resolved.index, &face) != 0) {
+    std::fprintf(stderr, "gdi: cannot load font file %s\n", resolved.file.c_str());
+    face = nullptr;
+  }
+  registry.faces.emplace(key, face);
+  return face;
+}
+
+} // namespace
+
+struct SizedFace::Impl {
+  FT_Face face = nullptr; // shared with other sizes; set to our size before each use
+  std::string file;
+  int pixels = 0;
+  bool embolden = false;
+  int ascent = 0;
+  int descent = 0;
+  mutable std::unordered_map<char32_t, Glyph> glyphs;
+
+  Glyph Rasterise(char32_t code_point) const;
+};
+
+Glyph SizedFace::Impl::Rasterise(char32_t code_point) const {
+  Glyph glyph;
+  glyph.advance = pixels / 2;
+  if (code_point < 0x20 || code_point == 0x7F) {
+    glyph.advance = 0; // control characters take no room
+    return glyph;
+  }
+  if (!face || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return glyph;
+  FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code_point));
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
+  FT_GlyphSlot slot = face->glyph;
+  FT_Pos extra = 0;
+  if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // Thicken the vertical strokes by about a pixel per 16: the glyph grows to
+    // the right and advances that much further, its height stays.
+    extra = std::max<FT_Pos>(64, pixels * 64 / 16);
+    FT_Outline_EmboldenXY(&slot->outline, extra, 0);
+  }
+  glyph.advance = int((slot->advance.x + extra + 32) >> 6);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+  rasterisations.fetch_add(1, std::memory_order_relaxed);
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer) return glyph;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = int(bitmap.width);
+  glyph.height = int(bitmap.rows);
+  glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
+  // The pitch steps one row down; a negative pitch keeps the top row last in memory.
+  const unsigned char* row = bitmap.pitch >= 0 ? bitmap.buffer
+                                               : bitmap.buffer - std::ptrdiff_t(glyph.height - 1) * bitmap.pitch;
+  for (int y = 0; y < glyph.height; ++y, row += bitmap.pitch)
+    std::copy(row, row + glyph.width, glyph.coverage.begin() + std::ptrdiff_t(y) * glyph.width);
+  return glyph;
+}
+
+SizedFace::SizedFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SizedFace::~SizedFace() = default;
+
+const Glyph& SizedFace::GlyphFor(char32_t code_point) const {
+  std::lock_guard lock(TheRegistry().mutex);
+  auto it = impl_->glyphs.find(code_point);
+  if (it == impl_->glyphs.end()) it = impl_->glyphs.emplace(code_point, impl_->Rasterise(code_point)).first;
+  return it->second;
+}
+
+int SizedFace::pixel_size() const { return impl_->pixels; }
+int SizedFace::ascent() const { return impl_->ascent; }
+int SizedFace::descent() const { return impl_->descent; }
+bool SizedFace::emboldened() const { return impl_->embolden; }
+const std::string& SizedFace::file() const { return impl_->file; }
+
+int PixelSizeForPoints(double points) {
+  if (!(points > 0)) points = 9; // NaN, zero and negative sizes: the default size
+  double pixels = std::round(std::min(points, 720.0) * 96 / 72);
+  return std::max(1, int(pixels));
+}
+
+std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  bool bold = spec.weight >= 600;
+  ResolvedFace resolved = Resolve(registry, spec.face, bold);
+  int pixels = PixelSizeForPoints(spec.points);
+  SizedKey key{resolved.file, resolved.index, pixels, resolved.embolden};
+  if (auto it = registry.sized.find(key); it != registry.sized.end()) return it->second;
+
+  auto impl = std::make_unique<SizedFace::Impl>();
+  impl->face = LoadFace(registry, resolved);
+  impl->file = impl->face ? resolved.file : std::string();
+  impl->pixels = pixels;
+  impl->embolden = resolved.embolden;
+  FT_Face face = impl->face;
+  if (face && face->units_per_EM > 0) {
+    // Line metrics from the face's own ascender and descender, scaled to the size.
+    impl->ascent = int(std::lround(double(face->ascender) * pixels / face->units_per_EM));
+    impl->descent = int(std::lround(double(-face->descender) * pixels / face->units_per_EM));
+  }
+  if (impl->ascent + impl->descent <= 0) {
+    impl->ascent = int(std::lround(pixels * 0.88));
+    impl->descent = pixels - impl->ascent;
+  }
+  auto sized = std::make_shared<const SizedFace>(std::move(impl));
+  registry.sized.emplace(key, sized);
+  return sized;
+}
+
+const SizedFace& FaceOfContext(HDC hdc) {
+  if (Font* font = hdc ? As<Font>(GetCurrentObject(hdc, ObjectKind::Font)) : nullptr) return *font->face;
+  static const std::shared_ptr<const SizedFace> fallback = SizedFaceFor(FontSpec{"ＭＳ Ｐゴシック", 9, FW_NORMAL});
+  return *fallback;
+}
+
+std::uint64_t GlyphRasterisationCount() { return rasterisations.load(std::memory_order_relaxed); }
+
+HFONT CreateFont(const FontSpec& spec) { return new Font(spec, SizedFaceFor(spec)); }
+
+} // namespace gdi
