@@ -1,0 +1,380 @@
+#include "platform/io/settings.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/io/utf.h"
+
+namespace io {
+namespace {
+
+// A settings file is a few hundred bytes; anything this large was not written
+// by us and is treated like one that does not parse.
+constexpr gsize kMaxFileBytes = 16 * 1024 * 1024;
+
+std::mutex g_folder_mutex;
+std::string g_folder_override;
+
+struct KeyFileDeleter {
+  void operator()(GKeyFile* k) const { g_key_file_free(k); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileDeleter>;
+
+struct ErrorDeleter {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+
+std::string BaseFolder() {
+  {
+    std::lock_guard lock(g_folder_mutex);
+    if (!g_folder_override.empty()) return g_folder_override;
+  }
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg; // a relative value is to be ignored
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config";
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir) + "/.config";
+  return "/tmp";
+}
+
+bool HasControl(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+bool ValidUtf8(std::string_view s) { return g_utf8_validate(s.data(), gssize(s.size()), nullptr); }
+
+// Names that address the store; nullptr when acceptable, else why not.
+const char* CheckNames(std::string_view app, std::string_view section, std::string_view key) {
+  if (app.empty() || app == "." || app == ".." || app.find('/') != app.npos || app.find('\0') != app.npos)
+    return "the application name cannot name a folder";
+  if (section.empty() || !ValidUtf8(section) || HasControl(section) || section.find_first_of("[]") != section.npos)
+    return "the section name cannot be stored";
+  if (key.empty() || !ValidUtf8(key) || HasControl(key) || key.find_first_of("=[]") != key.npos ||
+      key.front() == ' ' || key.back() == ' ')
+    return "the key name cannot be stored";
+  return nullptr;
+}
+
+// Names as they can be shown on one line.
+std::string Shown(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+void Report(std::string_view app, std::string_view section, std::string_view key, const std::string& why) {
+  std::fprintf(stderr, "settings: %s/%s/%s: %s\n", Shown(app).c_str(), Shown(section).c_str(), Shown(key).c_str(),
+               why.c_str());
+}
+
+// ---- values ---------------------------------------------------------------------
+// The key-file escapes, with \s also for a trailing blank (a key file drops
+// outer blanks), and \0 and \uXXXX for what UTF-8 text cannot carry.
+
+void AppendHex4(std::string& out, unsigned v) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xF];
+}
+
+std::string EscapeValue(std::u16string_view value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i];
+    const bool edge = i == 0 || i + 1 == value.size();
+    if (c == u'\\') out += "\\\\";
+    else if (c == u'\n') out += "\\n";
+    else if (c == u'\r') out += "\\r";
+    else if (c == u'\t') out += "\\t";
+    else if (c == u' ' && edge) out += "\\s";
+    else if (c == 0) out += "\\0";
+    else if (c < 0x20 || c == 0x7F) AppendHex4(out, c);
+    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < value.size() && value[i + 1] >= 0xDC00 && value[i + 1] <= 0xDFFF) {
+      out += Utf16ToUtf8(value.substr(i, 2));
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) AppendHex4(out, c);
+    else out += Utf16ToUtf8(value.substr(i, 1));
+  }
+  return out;
+}
+
+std::u16string UnescapeValue(std::string_view raw) {
+  std::u16string out;
+  size_t plain = 0; // start of the run of text not yet converted
+  const auto flush = [&](size_t end) { out += Utf8ToUtf16(raw.substr(plain, end - plain)); };
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 == raw.size()) continue;
+    flush(i);
+    const char e = raw[i + 1];
+    size_t used = 2;
+    switch (e) {
+      case 's': out += u' '; break;
+      case 'n': out += u'\n'; break;
+      case 'r': out += u'\r'; break;
+      case 't': out += u'\t'; break;
+      case '\\': out += u'\\'; break;
+      case '0': out += char16_t(0); break;
+      case 'u': {
+        unsigned v = 0;
+        size_t n = 0;
+        for (; n < 4 && i + 2 + n < raw.size() && g_ascii_isxdigit(raw[i + 2 + n]); ++n)
+          v = v * 16 + unsigned(g_ascii_xdigit_value(raw[i + 2 + n]));
+        if (n == 4) {
+          out += char16_t(v);
+          used = 6;
+        } else {
+          out += u'\\';
+          used = 1;
+        }
+        break;
+      }
+      default: // not ours: the backslash stays, the next character is text again
+        out += u'\\';
+        used = 1;
+    }
+    i += used - 1;
+    plain = i + 1;
+  }
+  flush(raw.size());
+  return out;
+}
+
+// ---- the file ---------------------------------------------------------------------
+
+struct Paths {
+  std::string folder, file, lock, temp;
+};
+
+Paths PathsFor(std::string_view app) {
+  Paths p;
+  p.folder = BaseFolder() + "/" + std::string(app);
+  p.file = p.folder + "/settings.ini";
+  p.lock = p.file + ".lock";
+  p.temp = p.file + ".tmp";
+  return p;
+}
+
+enum class Load { Missing, Parsed, Corrupt, Unreadable };
+
+// Loads path into *out (a fresh key file when missing or corrupt).
+Load LoadFile(const std::string& path, KeyFile* out, std::string* why) {
+  *out = KeyFile(g_key_file_new());
+  gchar* data = nullptr;
+  gsize length = 0;
+  GError* raw_error = nullptr;
+  if (!g_file_get_contents(path.c_str(), &data, &length, &raw_error)) {
+    std::unique_ptr<GError, ErrorDeleter> error(raw_error);
+    if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT) ||
+        g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOTDIR))
+      return Load::Missing;
+    *why = error->message;
+    return Load::Unreadable;
+  }
+  std::unique_ptr<gchar, decltype(&g_free)> owned(data, g_free);
+  if (length > kMaxFileBytes) {
+    *why = "it is too large";
+    return Load::Corrupt;
+  }
+  if (std::memchr(data, 0, length)) {
+    *why = "it holds a NUL byte";
+    return Load::Corrupt;
+  }
+  if (!g_key_file_load_from_data(out->get(), data, length, G_KEY_FILE_KEEP_COMMENTS, &raw_error)) {
+    std::unique_ptr<GError, ErrorDeleter> error(raw_error);
+    *why = error->message;
+    *out = KeyFile(g_key_file_new());
+    return Load::Corrupt;
+  }
+  return Load::Parsed;
+}
+
+// Renames from to to unless to exists; false when it exists or fails.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link never replaces either.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  return unlink(from.c_str()) == 0;
+}
+
+// Moves a file that does not parse out of the way, keeping every earlier one.
+void MoveAside(const std::string& file, const std::string& why) {
+  std::string target = file + ".corrupt";
+  for (int n = 1; n < 10000; ++n) {
+    if (RenameNoReplace(file, target)) {
+      std::fprintf(stderr, "settings: %s does not parse (%s); moved to %s\n", file.c_str(), why.c_str(),
+                   target.c_str());
+      return;
+    }
+    if (errno != EEXIST) break;
+    target = file + ".corrupt." + std::to_string(n);
+  }
+  std::fprintf(stderr, "settings: %s does not parse (%s) and cannot be moved aside: %s\n", file.c_str(),
+               why.c_str(), std::strerror(errno));
+}
+
+// Serialises the read-modify-write of every process that uses the store.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_); // releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+// Replaces paths.file with data: a process killed at any moment leaves the
+// old file or the new one.
+bool ReplaceFile(const Paths& paths, std::string_view data, std::string* why) {
+  const int fd = open(paths.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *why = std::string("cannot create ") + paths.temp + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+  const int saved = errno;
+  close(fd);
+  if (!written) {
+    *why = std::string("cannot write ") + paths.temp + ": " + std::strerror(saved);
+    return false;
+  }
+  if (rename(paths.temp.c_str(), paths.file.c_str()) != 0) {
+    *why = std::string("cannot replace ") + paths.file + ": " + std::strerror(errno);
+    return false;
+  }
+  // The rename itself survives a crash only once the folder is on disk.
+  if (const int dir = open(paths.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+} // namespace
+
+void SetSettingsFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::lock_guard lock(g_folder_mutex);
+  g_folder_override = std::move(folder);
+}
+
+std::string SettingsFilePath(std::string_view app) { return PathsFor(app).file; }
+
+std::u16string GetSetting(std::string_view app, std::string_view section, std::string_view key,
+                          std::u16string_view default_value) {
+  if (const char* why = CheckNames(app, section, key)) {
+    Report(app, section, key, why);
+    return std::u16string(default_value);
+  }
+  const Paths paths = PathsFor(app);
+  KeyFile keys;
+  std::string why;
+  switch (LoadFile(paths.file, &keys, &why)) {
+    case Load::Missing: return std::u16string(default_value);
+    case Load::Unreadable:
+      Report(app, section, key, "cannot read " + paths.file + ": " + why);
+      return std::u16string(default_value);
+    case Load::Corrupt: {
+      // Look again under the lock: a writer may have replaced the file since.
+      FileLock lock(paths.lock);
+      if (!lock.held()) return std::u16string(default_value);
+      if (LoadFile(paths.file, &keys, &why) == Load::Corrupt) MoveAside(paths.file, why);
+      break;
+    }
+    case Load::Parsed: break;
+  }
+  const std::string group(section), name(key);
+  gchar* raw = g_key_file_get_value(keys.get(), group.c_str(), name.c_str(), nullptr);
+  if (!raw) return std::u16string(default_value);
+  std::u16string value = UnescapeValue(raw);
+  g_free(raw);
+  return value;
+}
+
+void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
+                 std::u16string_view value) {
+  if (const char* why = CheckNames(app, section, key)) {
+    Report(app, section, key, why);
+    return;
+  }
+  const Paths paths = PathsFor(app);
+  if (g_mkdir_with_parents(paths.folder.c_str(), 0700) != 0) {
+    Report(app, section, key, "cannot create " + paths.folder + ": " + std::strerror(errno));
+    return;
+  }
+  FileLock lock(paths.lock);
+  if (!lock.held()) {
+    Report(app, section, key, "cannot lock " + paths.lock + ": " + std::strerror(errno));
+    return;
+  }
+  KeyFile keys;
+  std::string why;
+  switch (LoadFile(paths.file, &keys, &why)) {
+    case Load::Unreadable:
+      // Writing now would drop every other value the file holds.
+      Report(app, section, key, "cannot read " + paths.file + ": " + why);
+      return;
+    case Load::Corrupt: MoveAside(paths.file, why); break;
+    case Load::Missing:
+    case Load::Parsed: break;
+  }
+  const std::string group(section), name(key), escaped = EscapeValue(value);
+  g_key_file_set_value(keys.get(), group.c_str(), name.c_str(), escaped.c_str());
+  gsize length = 0;
+  gchar* data = g_key_file_to_data(keys.get(), &length, nullptr);
+  const bool ok = ReplaceFile(paths, std::string_view(data, length), &why);
+  g_free(data);
+  if (!ok) Report(app, section, key, why);
+}
+
+} // namespace io

@@ -1,0 +1,254 @@
+#include "platform/io/settings.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/io/utf.h"
+
+namespace io {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kApp = "lm_nocturne";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = (fs::path(LN_TEST_BINARY_DIR) / "settings" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                  .string();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    SetSettingsFolder(folder_);
+    file_ = SettingsFilePath(kApp);
+  }
+  void TearDown() override { SetSettingsFolder(""); }
+
+  // The file as a plain key-file reader sees it; nullopt when it does not parse.
+  std::optional<std::string> PlainRead(const char* group, const char* key) {
+    g_autoptr(GKeyFile) keys = g_key_file_new();
+    if (!g_key_file_load_from_file(keys, file_.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+    g_autofree gchar* value = g_key_file_get_string(keys, group, key, nullptr);
+    return value ? std::optional<std::string>(value) : std::optional<std::string>("<missing>");
+  }
+
+  std::string folder_, file_;
+};
+
+TEST_F(SettingsTest, AwkwardStringsRoundTripExactly) {
+  const std::u16string values[] = {
+      u"",
+      u" セラン",
+      u"ミロウ  ",
+      u"  both  ",
+      u"\t tab and blank \t",
+      u"a=b=c",
+      u"#not a comment",
+      u";nor this",
+      u"[setting]",
+      u"]",
+      u"back\\slash\\",
+      u"\\s\\n literal escapes",
+      u"\"quoted\" 'single'",
+      u"line1\nline2\r\nline3\r",
+      u"\n",
+      u" ",
+      u"\u3000全角\u3000",
+      u"emoji \U0001F600 and \u00e9",
+      u"nul\0inside",
+      u"\x01\x1f\x7f controls",
+      u"lone \xD800 surrogate \xDC00",
+      u"\\u0041 not an escape",
+      u"\\",
+  };
+  for (size_t i = 0; i < std::size(values); ++i)
+    SaveSetting(kApp, "setting", "Key" + std::to_string(i), values[i]);
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(GetSetting(kApp, "setting", "Key" + std::to_string(i), u"default"), values[i]) << i;
+
+  // What plain key-file escapes can say, a plain reader reads alike.
+  EXPECT_EQ(PlainRead("setting", "Key1"), Utf16ToUtf8(values[1]));
+  EXPECT_EQ(PlainRead("setting", "Key2"), Utf16ToUtf8(values[2]));
+  EXPECT_EQ(PlainRead("setting", "Key13"), Utf16ToUtf8(values[13]));
+}
+
+TEST_F(SettingsTest, MissingFileSectionOrKeyGivesTheDefaultQuietly) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u"セラン"), u"セラン");
+  EXPECT_FALSE(fs::exists(fs::path(file_).parent_path())) << "reading creates nothing";
+  SaveSetting(kApp, "setting", "Chapter_no", u"2");
+  EXPECT_EQ(GetSetting(kApp, "other", "Chapter_no", u"0"), u"0");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter", u"0"), u"0");
+  EXPECT_EQ(GetSetting("another_app", "setting", "Chapter_no", u"0"), u"0");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"2");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(SettingsTest, ValuesAreStoredAsPlainTextAndReplaced) {
+  SaveSetting(kApp, "setting", "Message_timer", u"3");
+  SaveSetting(kApp, "setting", "Chara_nm", u"セラン");
+  SaveSetting(kApp, "setting", "Message_timer", u"10");
+  const std::string text = ReadBytes(file_);
+  EXPECT_NE(text.find("[setting]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMessage_timer=10\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nChara_nm=セラン\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("=3"), std::string::npos) << "the old value is replaced";
+  SaveSetting(kApp, "setting", "Message_timer", u"3");
+  EXPECT_NE(ReadBytes(file_).find("\nMessage_timer=3\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ACorruptFileIsMovedAsideNeverOverwritten) {
+  fs::create_directories(fs::path(file_).parent_path());
+  const std::string garbage[] = {"no group here\n", "[setting\nx=1\n", std::string("[s]\nk=\0v\n", 9)};
+  for (size_t round = 0; round < std::size(garbage); ++round) {
+    std::ofstream(file_, std::ios::binary) << garbage[round];
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(file_), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    const std::string aside = round == 0 ? file_ + ".corrupt" : file_ + ".corrupt." + std::to_string(round);
+    EXPECT_EQ(ReadBytes(aside), garbage[round]) << aside;
+    EXPECT_FALSE(fs::exists(file_));
+    SaveSetting(kApp, "setting", "Chapter_no", u"4");
+    EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"4") << "a fresh file";
+  }
+  EXPECT_EQ(ReadBytes(file_ + ".corrupt"), garbage[0]) << "the first one is kept";
+
+  // A corrupt file met by a write is moved aside the same way.
+  std::ofstream(file_, std::ios::binary) << "garbage";
+  ::testing::internal::CaptureStderr();
+  SaveSetting(kApp, "setting", "Sound_use", u"0");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("moved"), std::string::npos);
+  EXPECT_EQ(ReadBytes(file_ + ".corrupt.3"), "garbage");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"1"), u"0");
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+  const std::string blocker = folder_ + "/blocked";
+  std::ofstream(blocker) << "a file where the folder should be";
+  SetSettingsFolder(blocker);
+  ::testing::internal::CaptureStderr();
+  SaveSetting(kApp, "setting", "Chapter_no", u"1");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("Chapter_no"), std::string::npos) << err;
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
+  EXPECT_EQ(ReadBytes(blocker), "a file where the folder should be");
+}
+
+TEST_F(SettingsTest, NamesThatCannotBeStoredAreRefused) {
+  const std::tuple<std::string, std::string, std::string> names[] = {
+      {"", "setting", "k"},     {"..", "setting", "k"},  {"a/b", "setting", "k"},
+      {kApp, "", "k"},          {kApp, "a]b", "k"},      {kApp, "a\nb", "k"},
+      {kApp, "setting", ""},    {kApp, "setting", "a=b"}, {kApp, "setting", " k"},
+      {kApp, "setting", "k[0]"}, {kApp, "setting", "\xFF"},
+  };
+  for (const auto& [app, section, key] : names) {
+    ::testing::internal::CaptureStderr();
+    SaveSetting(app, section, key, u"v");
+    EXPECT_EQ(GetSetting(app, section, key, u"d"), u"d");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << app << "/" << section << "/" << key;
+  }
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(SettingsTest, TheXdgFolderIsReadAtEachCall) {
+  SetSettingsFolder("");
+  const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old_xdg ? old_xdg : "";
+  setenv("XDG_CONFIG_HOME", (folder_ + "/one").c_str(), 1);
+  EXPECT_EQ(SettingsFilePath(kApp), folder_ + "/one/lm_nocturne/settings.ini");
+  SaveSetting(kApp, "setting", "Chapter_no", u"3");
+  setenv("XDG_CONFIG_HOME", (folder_ + "/two").c_str(), 1);
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
+  setenv("XDG_CONFIG_HOME", (folder_ + "/one").c_str(), 1);
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"3");
+  setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  setenv("HOME", (folder_ + "/home").c_str(), 1);
+  EXPECT_EQ(SettingsFilePath(kApp), folder_ + "/home/.config/lm_nocturne/settings.ini");
+  if (old_xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+// ---- between processes ---------------------------------------------------------------
+
+TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+  // Values large enough that a write takes a while, so kills land inside it.
+  const auto value = [](int generation) { return std::u16string(100000, u'a' + char16_t(generation % 26)); };
+  SaveSetting(kApp, "setting", "Other", u"kept");
+  SaveSetting(kApp, "setting", "Big", value(0));
+  std::mt19937 random(12345);
+  int generation = 0, changed = 0, torn_temporaries = 0;
+  for (int round = 0; round < 100; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int g = generation + 1;; ++g) SaveSetting(kApp, "setting", "Big", value(g));
+    }
+    usleep(std::uniform_int_distribution<int>(0, 6000)(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    ::testing::internal::CaptureStderr();
+    const std::u16string big = GetSetting(kApp, "setting", "Big", u"missing");
+    ASSERT_EQ(::testing::internal::GetCapturedStderr(), "") << "round " << round;
+    ASSERT_EQ(big.size(), 100000u) << "round " << round;
+    ASSERT_EQ(big, std::u16string(100000, big[0])) << "a torn value in round " << round;
+    ASSERT_EQ(GetSetting(kApp, "setting", "Other", u"lost"), u"kept");
+    if (big[0] - u'a' != generation % 26) ++changed;
+    generation = big[0] - u'a';
+    // A temporary file cut short shows the kill landed inside a write.
+    std::error_code ec;
+    const auto temp_size = fs::file_size(file_ + ".tmp", ec);
+    if (!ec && temp_size < fs::file_size(file_)) ++torn_temporaries;
+  }
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt"));
+  EXPECT_GT(changed, 0) << "the writer never got to write";
+  std::printf("kills inside a write: %d of 100, rounds with a new value: %d\n", torn_temporaries, changed);
+}
+
+TEST_F(SettingsTest, ConcurrentWritersOfDifferentKeysLoseNothing) {
+  constexpr int kKeys = 150;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      for (int i = 0; i < kKeys; ++i)
+        SaveSetting(kApp, "setting", std::string(1, char('A' + c)) + std::to_string(i), u"v" + Utf8ToUtf16(std::to_string(i)));
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kKeys; ++i)
+      EXPECT_EQ(GetSetting(kApp, "setting", std::string(1, char('A' + c)) + std::to_string(i), u"lost"),
+                u"v" + Utf8ToUtf16(std::to_string(i)));
+}
+
+} // namespace
+} // namespace io
