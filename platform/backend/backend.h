@@ -63,6 +63,8 @@ public:
   virtual ~Backend() = default;
 
   // ---- windows ----
+  // The toolkit creates a window, moves it, then shows it with ShowWindow
+  // (a window may start hidden); it presents its whole client area at once.
   virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
   virtual void DestroyWindow(WindowId window) = 0;
   virtual void ShowWindow(WindowId window, bool shown) = 0;
@@ -96,6 +98,10 @@ public:
   // presents, maps pointer positions back before delivering them, and takes
   // and gives window positions and the screen size in those same units.
   virtual int Scale() const { return 1; }
+
+  // ---- optional ----
+  // The caption changed after the window was created (UTF-8).
+  virtual void SetWindowCaption(WindowId /*window*/, const std::string& /*caption*/) {}
 };
 
 } // namespace backend

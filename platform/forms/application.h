@@ -1,0 +1,114 @@
+// The application: the event loop, modal loops, the pump, timers, message
+// boxes, sleeping and ending. One Application exists at a time, made by main
+// (or by the test harness) over a backend; the free functions below act on
+// it.
+//
+//   int main() {
+//     backend::SdlBackend sdl;
+//     forms::Application app(sdl);
+//     Form0 first;
+//     app.Run(first);           // returns after End() or when every window went
+//   }
+//
+// Loops never spin: with nothing due they block in Backend::WaitEvent until
+// the next event or timer deadline. Everything runs on one thread.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+namespace forms {
+
+class Window;
+
+struct Version {
+  int major = 0, minor = 0, revision = 0;
+};
+
+class Application {
+public:
+  explicit Application(backend::Backend& backend);
+  ~Application(); // unloads what is still loaded
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The one that exists; asserts there is one.
+  static Application& Current();
+  static bool Exists();
+  backend::Backend& backend() { return backend_; }
+
+  // Shows `first` modeless and runs the loop until End() or until no window
+  // is loaded.
+  void Run(Window& first);
+  // Loads and shows `window` above `owner` and runs a nested loop until it
+  // has been unloaded; meanwhile other windows take no input (their timers
+  // still fire, their exposures are still painted). Asked for a window that
+  // is already open, it opens no second copy: it waits in a nested loop
+  // until that one is unloaded, then returns. Returns at once while ending.
+  void ShowModal(Window& window, Window* owner = nullptr);
+  // The pump: paints what is pending, runs the events queued now and the
+  // timers due now, once; never blocks.
+  void DoEvents();
+  // A modal box with `text`, the title `title` and an OK button, above the
+  // window that takes input now.
+  void MsgBox(std::u16string_view text, std::u16string_view title);
+  // Pauses the thread through the backend (virtual time in headless runs);
+  // no event runs meanwhile.
+  void Sleep(int ms);
+  backend::Millis Now();
+  // Unloads every window (the newest first) and leaves every loop: Run and
+  // all ShowModal calls return; later ShowModal calls return at once.
+  void End();
+  bool ending() const { return ending_; }
+  // Runs `task` from the loop at its next turn, like an event (a pump runs
+  // it too). Tests use it to run code on the program's thread.
+  void Post(std::function<void()> task);
+
+  // Loaded windows, oldest first; the modal stack, innermost last.
+  const std::vector<Window*>& windows() const { return windows_; }
+  const std::vector<Window*>& modal_stack() const { return modal_; }
+  // The window that takes input now: the innermost modal window, or nullptr
+  // when none is modal (then every loaded window does).
+  Window* input_window() const;
+  Window* FindWindow(backend::WindowId id) const;
+  Window* FindWindow(std::string_view name) const; // newest first
+
+  // Runs the loop until done() holds or the program ends.
+  template <class Pred>
+  void RunUntil(Pred done) {
+    while (!ending_ && !done()) RunOnce(true);
+  }
+
+private:
+  friend class Window;
+  void RunOnce(bool block);
+  void Dispatch(const backend::Event& e);
+  void RunDueTimers();
+  void PaintAll();
+  void WindowLoaded(Window* w);
+  void WindowUnloaded(Window* w);
+
+  backend::Backend& backend_;
+  std::vector<Window*> windows_;
+  std::vector<Window*> modal_;
+  std::deque<std::function<void()>> posted_;
+  bool ending_ = false;
+  int text_input_owner_ = 0;
+};
+
+// ---- the same on the current application ----
+void Run(Window& first);
+void ShowModal(Window& window, Window* owner = nullptr);
+void DoEvents();
+void MsgBox(std::u16string_view text, std::u16string_view title);
+void Sleep(int ms);
+void End();
+// The program's major, minor and revision numbers (the project version).
+Version AppVersion();
+
+} // namespace forms
