@@ -1,0 +1,102 @@
+#include "state/module1.h"
+
+#include <algorithm>
+
+#include "platform/io/settings.h"
+#include "player/syntax/syntax.h"
+
+namespace Module1 {
+
+std::int16_t chapter_no = 0;
+std::u16string chara_nm;
+std::u16string chara_nm2;
+std::int16_t message_speed = 0;
+std::int16_t message_type = 0;
+std::int16_t message_timer = 0;
+std::int16_t sound_use = 0;
+std::int16_t replay_mode = 0;
+
+std::array<std::int16_t, kSpriteListSize> sprite_ids{};
+std::int16_t sprite_last = 0;
+
+namespace {
+
+std::u16string Read(std::string_view key, std::u16string_view fallback) {
+  return io::GetSetting(kAppName, kSection, key, fallback);
+}
+
+void Write(std::string_view key, std::u16string_view value) { io::SaveSetting(kAppName, kSection, key, value); }
+
+bool StartsNegative(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\u3000') continue;
+    return c == u'-';
+  }
+  return false;
+}
+
+} // namespace
+
+std::int16_t ReadStoredNumber(std::u16string_view text, std::int16_t lo, std::int16_t hi, std::int16_t fallback) {
+  const script::Number n = script::ParseNumber(text);
+  if (n.error == script::NumberError::kOutOfRange) return StartsNegative(text) ? lo : hi;
+  if (!n.ok()) return fallback;
+  return std::clamp(n.value, lo, hi);
+}
+
+std::int16_t ReadStoredFlag(std::u16string_view text, std::int16_t fallback) {
+  const script::Number n = script::ParseNumber(text);
+  if (!n.ok() || (n.value != 0 && n.value != 1)) return fallback;
+  return n.value;
+}
+
+std::u16string NumberText(std::int16_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+void ResetGameState() {
+  replay_mode = 0;
+  chapter_no = kPrologue;
+  chara_nm = kDefaultCharaNm;
+  chara_nm2 = kDefaultCharaNm2;
+  message_speed = kDefaultMessageSpeed;
+  message_type = kDefaultMessageType;
+  message_timer = kDefaultMessageTimer;
+  sound_use = kDefaultSoundUse;
+}
+
+void LoadSettings() {
+  chara_nm = Read(kKeyCharaNm, kDefaultCharaNm);
+  chara_nm2 = Read(kKeyCharaNm2, kDefaultCharaNm2);
+  message_speed = ReadStoredNumber(Read(kKeyMessageSpeed, NumberText(kDefaultMessageSpeed)), 0, 3,
+                                   kDefaultMessageSpeed);
+  message_type = ReadStoredFlag(Read(kKeyMessageType, NumberText(kDefaultMessageType)), kDefaultMessageType);
+  message_timer = ReadStoredNumber(Read(kKeyMessageTimer, NumberText(kDefaultMessageTimer)), 1, 10,
+                                   kDefaultMessageTimer);
+  sound_use = ReadStoredFlag(Read(kKeySoundUse, NumberText(kDefaultSoundUse)), kDefaultSoundUse);
+}
+
+void SaveSettings() {
+  Write(kKeyCharaNm, chara_nm);
+  Write(kKeyCharaNm2, chara_nm2);
+  Write(kKeyMessageSpeed, NumberText(message_speed));
+  Write(kKeyMessageType, NumberText(message_type));
+  Write(kKeyMessageTimer, NumberText(message_timer));
+  Write(kKeySoundUse, NumberText(sound_use));
+}
+
+std::int16_t ReadChapterNo() {
+  return ReadStoredNumber(Read(kKeyChapterNo, u"0"), kPrologue, kEpilogue, kPrologue);
+}
+
+void WriteChapterNo(std::int16_t chapter) { Write(kKeyChapterNo, NumberText(chapter)); }
+
+std::int16_t FindSpriteSlot(std::int16_t n) {
+  const int last = std::clamp<int>(sprite_last, -1, kSpriteListSize - 1);
+  for (int i = 0; i <= last; ++i)
+    if (sprite_ids[std::size_t(i)] == n) return std::int16_t(i);
+  return std::int16_t(last + 1);
+}
+
+} // namespace Module1
