@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/object_kind.h"
+
 namespace gdi {
 
 using BYTE = std::uint8_t;
@@ -30,7 +32,6 @@ constexpr BYTE GetGValue(COLORREF c) { return BYTE(c >> 8); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 
 // Every platform object derives from GdiObject and is counted while alive.
-enum class ObjectKind { DC, Bitmap, Brush, Icon, Font };
 struct GdiObject;
 struct DC;
 struct Bitmap;
@@ -265,3 +266,10 @@ struct LiveObjects {
 LiveObjects CountLiveObjects();
 
 } // namespace gdi
+
+// The object types themselves, so that every handle converts to HGDIOBJ.
+#include "platform/gdi/object.h"
+#include "platform/gdi/objects.h"
+#if __has_include("platform/gdi/font.h")
+#include "platform/gdi/font.h"
+#endif

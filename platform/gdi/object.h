@@ -2,7 +2,7 @@
 // that lets a test prove an operation released all it created.
 #pragma once
 
-#include "platform/gdi/gdi.h"
+#include "platform/gdi/object_kind.h"
 
 namespace gdi {
 
@@ -14,6 +14,13 @@ struct GdiObject {
 
   const ObjectKind kind;
   int selected_count = 0; // contexts this object is selected into
+  // Stock objects (the default bitmap and brush of every memory context) live
+  // for the whole run, are not counted and ignore DeleteObject.
+  const bool stock = false;
+
+protected:
+  struct StockTag {};
+  GdiObject(ObjectKind kind, StockTag);
 };
 
 // Casts that check the kind; nullptr when the handle is of another kind.

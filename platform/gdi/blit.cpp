@@ -1,0 +1,413 @@
+// Block transfers: BitBlt, StretchBlt, PatBlt and FillRect share one path.
+// Each call clips, picks a row function for its operation once, and then
+// runs rows: the source row is first brought into the destination's terms
+// (colour words, or monochrome bytes aligned with the destination's bits).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/objects.h"
+#include "platform/gdi/rop.h"
+
+namespace gdi {
+namespace {
+
+using u32 = std::uint32_t;
+using u8 = std::uint8_t;
+
+template <class T>
+struct RowArgs {
+  RopKernel<T> kernel;
+  T pattern;
+  T mask; // the bits a value may hold: 0x00FFFFFF for colour, 0xFF for monochrome
+};
+template <class T>
+using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a);
+
+// The general case, for every one of the 256 operations.
+template <class T>
+void GenericRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+  const RopKernel<T> k = a.kernel;
+  if (!s) {
+    for (int i = 0; i < n; ++i) d[i] = T((d[i] & k.and0) ^ k.xor0);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const T sv = s[i], ns = T(~sv);
+    const T and_mask = T((ns & k.and0) | (sv & k.and1));
+    const T xor_mask = T((ns & k.xor0) | (sv & k.xor1));
+    d[i] = T((d[i] & and_mask) ^ xor_mask);
+  }
+}
+
+template <class T>
+void CopyRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  std::memmove(d, s, sizeof(T) * std::size_t(n));
+}
+template <class T>
+void AndRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  for (int i = 0; i < n; ++i) d[i] &= s[i];
+}
+template <class T>
+void PaintRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  for (int i = 0; i < n; ++i) d[i] |= s[i];
+}
+template <class T>
+void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  for (int i = 0; i < n; ++i) d[i] &= T(~s[i]);
+}
+template <class T>
+void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+  const T m = a.mask;
+  for (int i = 0; i < n; ++i) d[i] = T(~s[i] & m);
+}
+template <class T>
+void InvertRow(T* d, const T*, int n, const RowArgs<T>& a) {
+  const T m = a.mask;
+  for (int i = 0; i < n; ++i) d[i] = T(~d[i] & m);
+}
+template <class T>
+void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a) {
+  const T p = a.pattern;
+  for (int i = 0; i < n; ++i) d[i] = p;
+}
+
+bool fast_rops = true;
+
+template <class T>
+RowFn<T> RowFor(unsigned index) {
+  if (!fast_rops) return GenericRow<T>;
+  switch (index) {
+  case RopIndex(SRCCOPY): return CopyRow<T>;
+  case RopIndex(SRCAND): return AndRow<T>;
+  case RopIndex(SRCPAINT): return PaintRow<T>;
+  case RopIndex(DSTANDNOTSRC): return AndNotRow<T>;
+  case RopIndex(NOTSRCCOPY): return NotCopyRow<T>;
+  case RopIndex(DSTINVERT): return InvertRow<T>;
+  case RopIndex(PATCOPY): return PatCopyRow<T>;
+  default: return GenericRow<T>;
+  }
+}
+
+// ---- bringing source pixels into the destination's terms ----
+
+u32 Get24(const u8* row, int x) { return u32(row[x * 3]) | u32(row[x * 3 + 1]) << 8 | u32(row[x * 3 + 2]) << 16; }
+
+void Unpack24(const u8* row, int x0, int n, u32* out) {
+  for (int i = 0; i < n; ++i) out[i] = Get24(row, x0 + i);
+}
+void Pack24(const u32* in, int n, u8* row, int x0) {
+  u8* p = row + x0 * 3;
+  for (int i = 0; i < n; ++i) {
+    p[i * 3] = u8(in[i]);
+    p[i * 3 + 1] = u8(in[i] >> 8);
+    p[i * 3 + 2] = u8(in[i] >> 16);
+  }
+}
+
+bool Bit(const u8* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// Words that are all ones or zero, packed into bits from bit `offset` of out[0].
+// A word counts as 1 when it equals `one` under the colour mask.
+void PackEquals(const u32* in, int n, u32 one, int offset, u8* out) {
+  const std::size_t bytes = std::size_t(offset + n + 7) >> 3;
+  std::memset(out, 0, bytes);
+  int i = 0;
+  // The head, up to the first whole byte.
+  for (; i < n && (offset + i) & 7; ++i)
+    if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
+  // Whole bytes, eight pixels each, without branches.
+  u8* o = out + ((offset + i) >> 3);
+  const int whole = (n - i) / 8;
+  const u32* p = in + i;
+  for (int b = 0; b < whole; ++b, p += 8) {
+    o[b] = u8(u8((p[0] & kRgbMask) == one) << 7 | u8((p[1] & kRgbMask) == one) << 6 |
+              u8((p[2] & kRgbMask) == one) << 5 | u8((p[3] & kRgbMask) == one) << 4 |
+              u8((p[4] & kRgbMask) == one) << 3 | u8((p[5] & kRgbMask) == one) << 2 |
+              u8((p[6] & kRgbMask) == one) << 1 | u8((p[7] & kRgbMask) == one));
+  }
+  i += whole * 8;
+  for (; i < n; ++i)
+    if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
+}
+
+// Monochrome source bits [x0, x0 + n) moved to start at bit `offset` of out[0].
+void ShiftBits(const u8* row, int row_bytes, int x0, int n, int offset, u8* out) {
+  const int bytes = (offset + n + 7) >> 3;
+  const int first_bit = x0 - offset; // source bit that lands on out bit 0; may be negative
+  const int shift = ((first_bit % 8) + 8) % 8;
+  const int base = (first_bit - shift) / 8;
+  auto at = [&](int i) -> unsigned { return i >= 0 && i < row_bytes ? row[i] : 0u; };
+  for (int b = 0; b < bytes; ++b) {
+    const unsigned hi = at(base + b), lo = at(base + b + 1);
+    out[b] = u8(shift ? (hi << shift | lo >> (8 - shift)) : hi);
+  }
+}
+
+// ---- the plan of one transfer ----
+
+// A source column for each destination column of the clipped span, and one
+// source row for each destination row.
+struct Mapping {
+  int dest_x0 = 0, dest_y0 = 0, width = 0, height = 0;
+  std::vector<int> columns, rows;
+  bool forward = false; // columns run sx0, sx0 + 1, ... (unit scale, same direction)
+  bool reverse = false; // columns run sx0, sx0 - 1, ...
+};
+
+// Maps destination offsets 0..|extent|-1 onto source offsets, nearest neighbour.
+int SourceOffset(long long k, long long dest_extent, long long src_extent) {
+  return int((2 * k + 1) * src_extent / (2 * dest_extent));
+}
+
+// The destination positions [lo, hi) that both fit the destination (size `limit`)
+// and read inside the source (size `src_limit`), with the source position of each.
+void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, int src_limit, int* first,
+             std::vector<int>* out) {
+  out->clear();
+  const long long ad = extent < 0 ? -(long long)extent : extent;
+  const long long as = src_extent < 0 ? -(long long)src_extent : src_extent;
+  // Destination positions covered: origin .. origin + extent - 1, or leftwards origin .. origin + extent + 1.
+  long long lo = extent > 0 ? origin : (long long)origin + extent + 1;
+  long long hi = extent > 0 ? (long long)origin + extent : (long long)origin + 1;
+  lo = std::max<long long>(lo, 0);
+  hi = std::min<long long>(hi, limit);
+  *first = int(lo);
+  for (long long c = lo; c < hi; ++c) {
+    const long long k = extent > 0 ? c - origin : origin - c;
+    const long long o = SourceOffset(k, ad, as);
+    const long long s = src_extent > 0 ? src_origin + o : src_origin - o;
+    if (s < 0 || s >= src_limit) {
+      if (out->empty()) {
+        *first = int(c + 1); // still left of (or above) the source
+        continue;
+      }
+      break; // the mapping is monotonic: nothing further is inside
+    }
+    out->push_back(int(s));
+  }
+}
+
+bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* src, int sx, int sy, int sw, int sh,
+                  Mapping* m) {
+  if (w == 0 || h == 0 || sw == 0 || sh == 0) return false;
+  if (!src) { // no source: the destination rectangle only, normalised
+    long long x0 = w > 0 ? x : (long long)x + w + 1, y0 = h > 0 ? y : (long long)y + h + 1;
+    long long x1 = x0 + std::abs((long long)w), y1 = y0 + std::abs((long long)h);
+    x0 = std::max<long long>(x0, 0), y0 = std::max<long long>(y0, 0);
+    x1 = std::min<long long>(x1, dest.width), y1 = std::min<long long>(y1, dest.height);
+    if (x0 >= x1 || y0 >= y1) return false;
+    m->dest_x0 = int(x0), m->dest_y0 = int(y0), m->width = int(x1 - x0), m->height = int(y1 - y0);
+    return true;
+  }
+  MapAxis(x, w, sx, sw, dest.width, src->width, &m->dest_x0, &m->columns);
+  MapAxis(y, h, sy, sh, dest.height, src->height, &m->dest_y0, &m->rows);
+  m->width = int(m->columns.size());
+  m->height = int(m->rows.size());
+  if (m->width == 0 || m->height == 0) return false;
+  const bool unit = std::abs((long long)w) == std::abs((long long)sw);
+  m->forward = unit && ((w > 0) == (sw > 0));
+  m->reverse = unit && !m->forward;
+  return true;
+}
+
+// Scratch rows, reused by every transfer of the thread.
+struct Scratch {
+  std::vector<u32> source, dest;
+  std::vector<u8> bits;
+};
+Scratch& ScratchRows() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// Source pixels of one row as colour words in the destination's terms.
+const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m, int src_y, u32* tmp) {
+  const Bitmap& b = *s.bitmap;
+  const int n = m.width;
+  const int* cols = m.columns.data();
+  switch (b.bits_per_pixel) {
+  case 32: {
+    const u32* row = b.Row32(src_y);
+    if (m.forward) return row + cols[0];
+    if (m.reverse) {
+      const u32* start = row + cols[0];
+      for (int i = 0; i < n; ++i) tmp[i] = start[-i];
+    } else {
+      for (int i = 0; i < n; ++i) tmp[i] = row[cols[i]];
+    }
+    return tmp;
+  }
+  case 24: {
+    const u8* row = b.Row(src_y);
+    for (int i = 0; i < n; ++i) tmp[i] = Get24(row, cols[i]);
+    return tmp;
+  }
+  default: { // monochrome: 1 takes the destination's background, 0 its text colour
+    const u8* row = b.Row(src_y);
+    const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
+    for (int i = 0; i < n; ++i) tmp[i] = Bit(row, cols[i]) ? one : zero;
+    return tmp;
+  }
+  }
+}
+
+// Source pixels of one row as monochrome bits aligned with the destination's.
+const u8* MonoSourceRow(const Surface& s, const Mapping& m, int src_y, int offset, Scratch& scratch) {
+  const Bitmap& b = *s.bitmap;
+  const int n = m.width;
+  const int* cols = m.columns.data();
+  u8* out = scratch.bits.data();
+  if (b.bits_per_pixel == 1) {
+    const u8* row = b.Row(src_y);
+    if (m.forward) {
+      ShiftBits(row, b.row_bytes, cols[0], n, offset, out);
+    } else {
+      u32* tmp = scratch.source.data();
+      for (int i = 0; i < n; ++i) tmp[i] = Bit(row, cols[i]) ? kRgbMask : 0;
+      PackEquals(tmp, n, kRgbMask, offset, out);
+    }
+    return out;
+  }
+  // Colour: a pixel of the source's background colour becomes 1.
+  const u32 bk = PixelOf(s.bk);
+  if (b.bits_per_pixel == 32 && m.forward) {
+    PackEquals(b.Row32(src_y) + cols[0], n, bk, offset, out);
+    return out;
+  }
+  u32* tmp = scratch.source.data();
+  const u8* row = b.Row(src_y);
+  if (b.bits_per_pixel == 32) {
+    const u32* row32 = b.Row32(src_y);
+    for (int i = 0; i < n; ++i) tmp[i] = row32[cols[i]];
+  } else {
+    for (int i = 0; i < n; ++i) tmp[i] = Get24(row, cols[i]);
+  }
+  PackEquals(tmp, n, bk, offset, out);
+  return out;
+}
+
+void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned index) {
+  Bitmap& db = *d.bitmap;
+  Scratch& scratch = ScratchRows();
+  scratch.source.resize(std::size_t(m.width));
+  scratch.dest.resize(std::size_t(m.width));
+  const u32 pattern = PixelOf(d.brush);
+  const RowArgs<u32> args{MakeKernel<u32>(index, pattern, kRgbMask), pattern, kRgbMask};
+  const RowFn<u32> fn = RowFor<u32>(index);
+  const bool direct = db.bits_per_pixel == 32;
+  // A mirrored copy between 32-bit bitmaps writes straight into the destination.
+  const bool reverse_copy = s && direct && fn == CopyRow<u32> && m.reverse && s->bitmap->bits_per_pixel == 32;
+  for (int j = 0; j < m.height; ++j) {
+    const int y = m.dest_y0 + j;
+    u32* dp = direct ? db.Row32(y) + m.dest_x0 : scratch.dest.data();
+    if (reverse_copy) {
+      const u32* start = s->bitmap->Row32(m.rows[j]) + m.columns[0];
+      for (int i = 0; i < m.width; ++i) dp[i] = start[-i];
+      continue;
+    }
+    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch.source.data()) : nullptr;
+    if (!direct) Unpack24(db.Row(y), m.dest_x0, m.width, dp);
+    fn(dp, sp, m.width, args);
+    if (!direct) Pack24(dp, m.width, db.Row(y), m.dest_x0);
+  }
+}
+
+void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned index) {
+  Bitmap& db = *d.bitmap;
+  Scratch& scratch = ScratchRows();
+  const int offset = m.dest_x0 & 7;
+  const int bytes = (offset + m.width + 7) >> 3;
+  scratch.bits.resize(std::size_t(bytes) + 1);
+  scratch.source.resize(std::size_t(m.width));
+  const u8 pattern = IsLight(d.brush) ? 0xFF : 0x00;
+  const RowArgs<u8> args{MakeKernel<u8>(index, pattern, 0xFF), pattern, 0xFF};
+  const RowFn<u8> fn = RowFor<u8>(index);
+  // Bits of the first and last byte outside the span keep their value.
+  const u8 head_keep = u8(~(0xFFu >> offset));
+  const int end_bits = (offset + m.width) & 7;
+  const u8 tail_keep = end_bits ? u8(0xFFu >> end_bits) : u8(0);
+  for (int j = 0; j < m.height; ++j) {
+    u8* dp = db.Row(m.dest_y0 + j) + (m.dest_x0 >> 3);
+    const u8* sp = s ? MonoSourceRow(*s, m, m.rows[j], offset, scratch) : nullptr;
+    const u8 head = dp[0], tail = dp[bytes - 1];
+    fn(dp, sp, bytes, args);
+    dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));
+    dp[bytes - 1] = u8((dp[bytes - 1] & ~tail_keep) | (tail & tail_keep));
+  }
+}
+
+// A copy of a bitmap, for transfers whose source is their destination.
+std::unique_ptr<Bitmap> Snapshot(const Bitmap& b) {
+  auto copy = NewBitmap(b.width, b.height, b.bits_per_pixel, b.bottom_up());
+  if (copy) copy->data = b.data;
+  return copy;
+}
+
+} // namespace
+
+void UseFastRops(bool on) { fast_rops = on; }
+bool FastRopsOn() { return fast_rops; }
+
+bool StretchSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x,
+                    int src_y, int src_width, int src_height, DWORD rop) {
+  if (!dest.bitmap) return false;
+  const unsigned index = RopIndex(rop);
+  const bool uses_source = RopUsesSource(index);
+  if (uses_source && !src.bitmap) return false;
+  Mapping m;
+  if (!PlanTransfer(*dest.bitmap, x, y, width, height, uses_source ? src.bitmap : nullptr, src_x, src_y, src_width,
+                    src_height, &m))
+    return true; // nothing visible to do
+  std::unique_ptr<Bitmap> snapshot;
+  Surface source = src;
+  if (uses_source && src.bitmap == dest.bitmap) {
+    snapshot = Snapshot(*src.bitmap);
+    if (!snapshot) return false;
+    source.bitmap = snapshot.get();
+  }
+  if (dest.bitmap->colour())
+    RunColour(dest, uses_source ? &source : nullptr, m, index);
+  else
+    RunMono(dest, uses_source ? &source : nullptr, m, index);
+  return true;
+}
+
+bool BlitSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x, int src_y,
+                 DWORD rop) {
+  if (width <= 0 || height <= 0) return true;
+  return StretchSurface(dest, x, y, width, height, src, src_x, src_y, width, height, rop);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop) {
+  if (!As<DC>(dest) || (src && !As<DC>(src))) return FALSE;
+  return BlitSurface(SurfaceOf(dest), x, y, width, height, SurfaceOf(src), src_x, src_y, rop) ? TRUE : FALSE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, int src_width,
+                int src_height, DWORD rop) {
+  if (!As<DC>(dest) || (src && !As<DC>(src))) return FALSE;
+  return StretchSurface(SurfaceOf(dest), x, y, width, height, SurfaceOf(src), src_x, src_y, src_width, src_height,
+                        rop)
+             ? TRUE
+             : FALSE;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  if (!As<DC>(hdc) || RopUsesSource(RopIndex(rop))) return FALSE;
+  return StretchSurface(SurfaceOf(hdc), x, y, width, height, Surface{}, 0, 0, 1, 1, rop) ? TRUE : FALSE;
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
+  Brush* brush = As<Brush>(hbrush);
+  if (!As<DC>(hdc) || !rect || !brush) return 0;
+  if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+  Surface s = SurfaceOf(hdc);
+  s.brush = brush->colour;
+  const long long w = (long long)rect->right - rect->left, h = (long long)rect->bottom - rect->top;
+  if (w > INT32_MAX || h > INT32_MAX) return 0;
+  return StretchSurface(s, rect->left, rect->top, int(w), int(h), Surface{}, 0, 0, 1, 1, PATCOPY) ? 1 : 0;
+}
+
+} // namespace gdi

@@ -1,0 +1,110 @@
+// The raster layer's own objects: bitmaps, brushes, contexts and icons, and
+// the pixel-format helpers every drawing file shares.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/object.h"
+
+namespace gdi {
+
+// Pixels of a colour bitmap: 0x00RRGGBB, the top byte always 0.
+constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
+
+constexpr std::uint32_t PixelOf(COLORREF c) {
+  return (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+constexpr COLORREF ColourOf(std::uint32_t pixel) {
+  return RGB(BYTE(pixel >> 16), BYTE(pixel >> 8), BYTE(pixel));
+}
+// The nearest of black and white, for drawing a colour into a monochrome bitmap.
+constexpr bool IsLight(COLORREF c) {
+  return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 >= 128 * 1000;
+}
+
+struct Bitmap : GdiObject {
+  static constexpr ObjectKind kKind = ObjectKind::Bitmap;
+  Bitmap(int width, int height, int bits_per_pixel, bool bottom_up = false);
+
+  int width, height, bits_per_pixel; // 1, 24 or 32
+  int row_bytes;                     // bytes of one row, padding included
+  bool dib_section = false;          // its bits were handed out by CreateDIBSection
+  std::vector<BYTE> data;
+
+  bool colour() const { return bits_per_pixel != 1; }
+  bool bottom_up() const { return bottom_up_; }
+  BYTE* Row(int y) { return data.data() + std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
+  const BYTE* Row(int y) const { return const_cast<Bitmap*>(this)->Row(y); }
+  std::uint32_t* Row32(int y) { return reinterpret_cast<std::uint32_t*>(Row(y)); }
+  const std::uint32_t* Row32(int y) const { return reinterpret_cast<const std::uint32_t*>(Row(y)); }
+
+  // Any format read as 0x00RRGGBB (monochrome: white or black).
+  std::uint32_t Get(int x, int y) const;
+  // A pixel in 0x00RRGGBB; monochrome takes the nearest of black and white.
+  void Set(int x, int y, std::uint32_t pixel);
+
+protected:
+  Bitmap(int width, int height, int bits_per_pixel, StockTag);
+
+private:
+  bool bottom_up_ = false;
+};
+
+// A new bitmap, or nullptr for sizes that are not positive or too large to hold.
+std::unique_ptr<Bitmap> NewBitmap(int width, int height, int bits_per_pixel, bool bottom_up = false);
+
+struct Brush : GdiObject {
+  static constexpr ObjectKind kKind = ObjectKind::Brush;
+  explicit Brush(COLORREF colour) : GdiObject(ObjectKind::Brush), colour(colour & kRgbMask) {}
+  const COLORREF colour;
+
+protected:
+  Brush(COLORREF colour, StockTag) : GdiObject(ObjectKind::Brush, StockTag{}), colour(colour) {}
+};
+
+struct DC : GdiObject {
+  static constexpr ObjectKind kKind = ObjectKind::DC;
+  DC();
+  ~DC() override;
+
+  Bitmap* bitmap;
+  Brush* brush;
+  GdiObject* font = nullptr; // nullptr: the text layer's default font
+  COLORREF bk = RGB(255, 255, 255);
+  COLORREF text = RGB(0, 0, 0);
+  int bk_mode = OPAQUE;
+};
+
+struct Icon : GdiObject {
+  static constexpr ObjectKind kKind = ObjectKind::Icon;
+  Icon(std::unique_ptr<Bitmap> colour, std::unique_ptr<Bitmap> mask)
+      : GdiObject(ObjectKind::Icon), colour(std::move(colour)), mask(std::move(mask)) {}
+  BOOL is_icon = TRUE;
+  DWORD hot_x = 0, hot_y = 0;
+  std::unique_ptr<Bitmap> colour; // 32-bit
+  std::unique_ptr<Bitmap> mask;   // 1-bit, the colour's size, 1 = transparent
+};
+
+Bitmap* StockBitmap();
+Brush* StockBrush();
+
+// What a blit needs to know of either end: the pixels and the colours that
+// convert between monochrome and colour.
+struct Surface {
+  Bitmap* bitmap = nullptr;
+  COLORREF bk = RGB(255, 255, 255);
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF brush = RGB(255, 255, 255);
+};
+Surface SurfaceOf(HDC hdc);
+
+// The block operations on surfaces, for callers that have no context.
+bool StretchSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x,
+                    int src_y, int src_width, int src_height, DWORD rop);
+bool BlitSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x,
+                 int src_y, DWORD rop);
+
+} // namespace gdi
