@@ -1,0 +1,45 @@
+#include "platform/backend/sdl/keys.h"
+
+#include <SDL_keycode.h>
+#include <SDL_scancode.h>
+
+namespace backend {
+
+int VirtualKeyFromSdl(std::int32_t key, int scancode) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
+  switch (key) {
+  case SDLK_RETURN:
+  case SDLK_KP_ENTER: return 13;
+  case SDLK_SPACE: return 32;
+  case SDLK_BACKSPACE: return 8;
+  case SDLK_ESCAPE: return 27;
+  case SDLK_TAB: return 9;
+  case SDLK_DELETE: return 46;
+  case SDLK_INSERT: return 45;
+  case SDLK_HOME: return 36;
+  case SDLK_END: return 35;
+  case SDLK_PAGEUP: return 33;
+  case SDLK_PAGEDOWN: return 34;
+  case SDLK_LEFT: return 37;
+  case SDLK_UP: return 38;
+  case SDLK_RIGHT: return 39;
+  case SDLK_DOWN: return 40;
+  case SDLK_LSHIFT:
+  case SDLK_RSHIFT: return 16;
+  case SDLK_LCTRL:
+  case SDLK_RCTRL: return 17;
+  case SDLK_LALT:
+  case SDLK_RALT: return 18;
+  case SDLK_KP_0: return 96;
+  default: break;
+  }
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  if (scancode == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
+} // namespace backend

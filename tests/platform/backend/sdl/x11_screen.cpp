@@ -1,0 +1,96 @@
+#include "tests/platform/backend/sdl/x11_screen.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
+namespace backend::testing {
+namespace {
+
+struct X11Target {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+X11Target X11Of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  X11Target t;
+  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    t.display = info.info.x11.display;
+    t.window = info.info.x11.window;
+  }
+  return t;
+}
+
+std::uint32_t ChannelTo8Bits(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long max = mask >> shift;
+  return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / max);
+}
+
+} // namespace
+
+Screenshot Grab(SDL_Window* window, int width, int height) {
+  Screenshot s;
+  const X11Target t = X11Of(window);
+  if (!t.display) return s;
+  XSync(t.display, False);
+  XImage* image = XGetImage(t.display, t.window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return s;
+  s.width = width;
+  s.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      s.pixels.push_back(ChannelTo8Bits(p, image->red_mask) << 16 | ChannelTo8Bits(p, image->green_mask) << 8 |
+                         ChannelTo8Bits(p, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return s;
+}
+
+bool SendClick(SDL_Window* window, int x, int y) {
+  const X11Target t = X11Of(window);
+  if (!t.display) return false;
+  auto send = [&](int type, long mask, unsigned int state) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = t.display;
+    e.xbutton.window = t.window;
+    e.xbutton.root = DefaultRootWindow(t.display);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.state = state;
+    if (type != MotionNotify) e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    XSendEvent(t.display, t.window, True, mask, &e);
+  };
+  // The pointer moves there first, as it would under a real hand: SDL takes a
+  // click's position from the last move.
+  send(MotionNotify, PointerMotionMask, 0);
+  send(ButtonPress, ButtonPressMask, 0);
+  send(ButtonRelease, ButtonReleaseMask, Button1Mask);
+  XFlush(t.display);
+  return true;
+}
+
+void SavePng(const Screenshot& shot, const std::string& name) {
+  if (shot.pixels.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shot.pixels.data()),
+                                                            shot.width, shot.height, 32, shot.width * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+  if (!surface) return;
+  const std::string path = std::string(LN_TEST_BINARY_DIR) + "/" + name;
+  if (IMG_SavePNG(surface, path.c_str()) == 0) std::printf("screenshot: %s\n", path.c_str());
+  SDL_FreeSurface(surface);
+}
+
+} // namespace backend::testing

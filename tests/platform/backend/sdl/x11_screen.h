@@ -1,0 +1,30 @@
+// What the X server itself shows and receives, for tests that must see past
+// SDL. Kept apart because the X headers define macros (None, Window, ...)
+// that clash with ordinary names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace backend::testing {
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels; // 0x00RRGGBB whatever the screen's depth
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The window's top left width x height screen pixels; empty when it cannot.
+Screenshot Grab(SDL_Window* window, int width, int height);
+
+// A move to, press and release of the left button at window pixel x, y,
+// sent through the server. False when the window is not an X window.
+bool SendClick(SDL_Window* window, int x, int y);
+
+// Saves the shot as `name` in the test's build folder and prints the path.
+void SavePng(const Screenshot& shot, const std::string& name);
+
+} // namespace backend::testing
