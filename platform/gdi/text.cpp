@@ -27,8 +27,8 @@ struct Rgb {
 };
 Rgb ToRgb(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-// The nearer of black and white.
-bool IsWhite(COLORREF c) { return 2 * (GetRValue(c) + GetGValue(c) + GetBValue(c)) > 3 * 255; }
+// Black or white by luminance, the rule the rest of the layer converts colours by.
+bool IsWhite(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 >= 128 * 1000; }
 
 int Blend(int dest, int text, int coverage) { return (text * coverage + dest * (255 - coverage) + 127) / 255; }
 
