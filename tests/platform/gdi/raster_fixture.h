@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -72,9 +73,12 @@ inline ::testing::AssertionResult PixelsAre(const Canvas& canvas, const std::fun
   for (int y = 0; y < canvas.height; ++y)
     for (int x = 0; x < canvas.width; ++x) {
       const COLORREF want = expected(x, y), got = canvas.At(x, y);
-      if (want != got)
-        return ::testing::AssertionFailure() << "first differing pixel (" << x << ", " << y << "): got 0x"
-                                             << std::hex << got << ", expected 0x" << want;
+      if (want != got) {
+        char text[96];
+        std::snprintf(text, sizeof text, "first differing pixel (%d, %d): got 0x%06X, expected 0x%06X", x, y,
+                      unsigned(got), unsigned(want));
+        return ::testing::AssertionFailure() << text;
+      }
     }
   return ::testing::AssertionSuccess();
 }
