@@ -1,0 +1,122 @@
+// Form1: the player window. It plays the chapter scripts: the driver
+// (driver.cpp) reads lines on file channel 1 and hands each to the
+// interpreter (interpreter.cpp), which calls the stage (stage.cpp), the
+// message window (message_window.cpp), the dialogs and the sound service.
+//
+// The opener sets Module1's chapter_no and replay_mode, then shows it
+// modally; it returns when the window has been closed:
+//
+//   player::Form1 player;
+//   player.ShowModal(this);
+//
+// Reading is never re-entered: AdvanceScript disarms every trigger before
+// it reads, and the wait and next-chapter timers are armed only as reading
+// stops. Every pump and pause of a running line is followed by a look at
+// is_loaded(): a window closed meanwhile ends the run at once, without
+// reading the closed file or touching the window again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/forms/forms.h"
+
+namespace player {
+
+inline constexpr std::u16string_view kPlayerCaption = u"ルミナ ノクターン";
+inline constexpr int kStageWidth = 600;
+inline constexpr int kStageHeight = 400;
+inline constexpr int kStripWidth = 200;
+inline constexpr int kSpriteHolders = 23;
+inline constexpr gdi::COLORREF kKeyColour = gdi::RGB(255, 0, 128);
+
+class Form1 : public forms::Window {
+public:
+  Form1();
+  ~Form1() override;
+
+  // ---- driver and interpreter ----
+  void OpenChapter(std::int16_t chapter);
+  // 1: stop reading, 0: go on.
+  std::int16_t ExecuteLine(std::u16string_view line);
+  void AdvanceScript();
+
+  // ---- stage ----
+  void ShowBackground(std::int16_t n);
+  void ShowEventPicture(std::int16_t n);
+  void PlaceCharacter(int slot, std::int16_t n); // slot 5, 6 or 7
+  void BlankStage();
+  void PreloadSprites(std::u16string_view list);
+  void ShowChapterTitle();
+  void HideChapterTitle();
+  std::int16_t overlay_mode() const { return overlay_mode_; }
+
+  // ---- message window ----
+  void ShowMessage(std::u16string_view argument);
+  void ClearMessageWindow();
+
+  // ---- controls, bottom first ----
+  forms::PictureBox main{*this, "main", 0, 0, 604, 400};
+  forms::Label lbl_Chapter{main, "lbl_Chapter", 192, 168, 209, 33};
+  forms::Image huki{main, "huki", 0, 364, 32, 32};
+  forms::Label Label2{*this, "Label2", 0, 400, 604, 121};
+  forms::Label msg0{*this, "msg0", 8, 408, 169, 25};
+  forms::PictureBox msg1{*this, "msg1", 8, 432, 569, 81};
+  forms::Label lbl_Next{*this, "lbl_Next", 580, 500, 17, 16};
+  forms::PictureBox pic_end{*this, "pic_end", 216, 432, 185, 57};
+  forms::Label Label3{pic_end, "Label3", 72, 0, 35, 21};
+  forms::Label Label1{pic_end, "Label1", 0, 32, 181, 16};
+  forms::CommandButton Command1{*this, "Command1"};
+  // Off-screen layers, right of the 605-pixel client area.
+  forms::PictureBox back{*this, "back", 608, 0, kStageWidth, kStageHeight};
+  forms::PictureBox view{*this, "view", 608, 0, kStageWidth, kStageHeight};
+  forms::PictureBox work{*this, "work", 608, 0, kStageWidth, kStageHeight};
+  forms::ControlArray<forms::PictureBox> chara{*this, "chara", kSpriteHolders};
+
+  forms::Timer tm_Start{*this, "tm_Start", 100, false};
+  forms::Timer tm_Next{*this, "tm_Next", 1000, false};
+  forms::Timer tm_Wait{*this, "tm_Wait", 0, false};
+  forms::Timer tm_Auto{*this, "tm_Auto", 0, false};
+
+private:
+  // ---- event handlers ----
+  void Form_Load();
+  void Form_Unload();
+  void Form_KeyDown(int& key, int shift);
+  void lbl_Next_Click();
+  void main_Click();
+  void tm_Start_Timer();
+  void tm_Next_Timer();
+  void tm_Wait_Timer();
+  void tm_Auto_Timer();
+
+  void SetUpLook();
+  void ResetToLoadState();
+  void ChapterEnded();
+
+  // Lets waiting events run once; false when the window was closed meanwhile.
+  bool Pump();
+  // Sleep, then false when the window is gone (checked only; Sleep runs no event).
+  bool Pause(int ms);
+
+  // Picture loading below the app folder; names the script line when missing.
+  media::Picture LoadDataPicture(const std::string& relative);
+  // One line on standard error, prefixed with the script line being run.
+  void Report(const std::string& what) const;
+  void ReportMessageProblem(std::u16string_view line, bool too_short) const;
+  void ShowSpriteOnDemand(int k, int n);
+
+  std::int16_t overlay_mode_ = 0;
+  // The sprite the spare holder was loaded with on demand (-1: none).
+  int spare_sprite_ = -1;
+  // "path:line" of the line being executed, empty outside a run.
+  std::string where_;
+  std::string chapter_path_;
+};
+
+// A timer interval of `seconds` x 1000 ms in 16 bits: seconds are held to
+// 1..32, so the product always fits and never makes a dead (0 ms) timer.
+int SecondsInterval(int seconds);
+
+} // namespace player

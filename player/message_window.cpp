@@ -1,0 +1,62 @@
+// The message window: speaker label, balloon marker and the typewriter
+// effect on msg1, one 16-pixel cell per character and 18-pixel rows.
+#include <string>
+
+#include "player/form1.h"
+#include "player/syntax/syntax.h"
+#include "state/module1.h"
+
+namespace player {
+namespace {
+
+constexpr int kCell = 16;
+constexpr int kRow = 18;
+constexpr int kClipRight = 561;
+constexpr int kClipBottom = 81;
+constexpr int kInstant = 3;
+
+} // namespace
+
+void Form1::ShowMessage(std::u16string_view argument) {
+  script::Message message = script::SplitMessage(argument);
+  script::ReplacePlaceholders(message, Module1::chara_nm, Module1::chara_nm2);
+
+  if (message.position) {
+    huki.set_left((*message.position - 1) * kStripWidth + 10);
+    huki.set_visible(true);
+  } else {
+    ReportMessageProblem(argument, false);
+  }
+  msg0.set_caption(message.speaker.text);
+  if (!Pump()) return;
+
+  gdi::HDC dc = msg1.hDC();
+  int top = 0;
+  for (const script::MessageField& line : message.lines) {
+    int x = 0;
+    for (char16_t c : line.text) {
+      gdi::RECT rect{x, top, kClipRight, kClipBottom};
+      const std::string bytes = gdi::ToCodePage932(c);
+      gdi::DrawText(dc, bytes.c_str(), -1, &rect, 0);
+      msg1.RefreshNow();
+      x += kCell;
+      // Read afresh for every character: the settings dialog may change it
+      // in the middle of a message.
+      const std::int16_t speed = Module1::message_speed;
+      if (speed < kInstant) {
+        if (!Pause((speed + 1) * 50) || !Pump()) return;
+      }
+    }
+    if (Module1::message_speed >= kInstant && !Pump()) return;
+    top += kRow;
+  }
+}
+
+void Form1::ClearMessageWindow() {
+  msg0.set_caption(u"");
+  msg1.Cls();
+  lbl_Next.set_visible(false);
+  huki.set_visible(false);
+}
+
+} // namespace player

@@ -1,0 +1,151 @@
+// The stage: layers in off-screen surfaces, composed onto main by block
+// copies. No layer holds the sprites; they live only in main's pixels.
+#include <cstdlib>
+#include <string>
+
+#include "draw/draw_effect.h"
+#include "platform/io/paths.h"
+#include "platform/io/utf.h"
+#include "player/form1.h"
+#include "player/syntax/syntax.h"
+#include "state/module1.h"
+
+namespace player {
+namespace {
+
+constexpr forms::Colour kBlack = gdi::RGB(0, 0, 0);
+constexpr forms::Colour kWhite = gdi::RGB(255, 255, 255);
+constexpr int kHighestSprite = 399;
+
+void Copy(forms::PictureBox& from, forms::PictureBox& to, int x, int y, int w, int h) {
+  gdi::BitBlt(to.hDC(), x, y, w, h, from.hDC(), x, y, gdi::SRCCOPY);
+}
+
+void CopyStage(forms::PictureBox& from, forms::PictureBox& to) { Copy(from, to, 0, 0, kStageWidth, kStageHeight); }
+
+DrawEffect::PictureRef Ref(const media::Picture& p) {
+  return DrawEffect::PictureRef{std::int16_t(p.type()), p.handle()};
+}
+
+} // namespace
+
+media::Picture Form1::LoadDataPicture(const std::string& relative) {
+  const std::optional<std::string> path = io::ResolveAppPath(relative);
+  if (!path) {
+    Report("picture \"" + relative + "\" cannot be named inside the application folder");
+    return {};
+  }
+  media::Picture picture = media::LoadPicture(*path);
+  if (picture.empty() && !where_.empty()) Report("picture " + *path + " is missing or unreadable");
+  return picture;
+}
+
+void Form1::ShowBackground(std::int16_t n) {
+  if (n == -1 || n == 0) {
+    main.set_back_color(n == -1 ? kBlack : kWhite);
+    main.Cls();
+    return;
+  }
+  back.LoadPicture(LoadDataPicture("\\img\\" + script::BackgroundFileName(n)));
+  CopyStage(back, main);
+  main.RefreshNow();
+}
+
+void Form1::ShowEventPicture(std::int16_t n) {
+  int number = n;
+  overlay_mode_ = number < 0 ? 1 : 0;
+  if (number < 0) number = -number;
+  if (number == 0) {
+    CopyStage(back, main);
+  } else {
+    view.LoadPicture(LoadDataPicture("\\img\\" + script::EventPictureFileName(number)));
+    if (overlay_mode_ == 1) {
+      CopyStage(back, work);
+      DrawEffect::DrawPictureTransparent(work.hDC(), 0, 0, kStageWidth, kStageHeight, Ref(view.picture()));
+      CopyStage(work, main);
+    } else {
+      CopyStage(view, main);
+    }
+  }
+  main.RefreshNow();
+}
+
+void Form1::PlaceCharacter(int slot, std::int16_t n) {
+  const int x = (slot - 5) * kStripWidth;
+  const bool mirrored = n < 0;
+  const int number = std::abs(int(n));
+  CopyStage(main, work);
+  Copy(back, work, x, 0, kStripWidth, kStageHeight);
+  if (number > 0) {
+    const int k = Module1::FindSpriteSlot(std::int16_t(std::min(number, 32767)));
+    if (k > Module1::sprite_last) ShowSpriteOnDemand(k, number);
+    DrawEffect::DrawPictureTransparent(work.hDC(), x, 0, mirrored ? -kStripWidth : kStripWidth, kStageHeight,
+                                       Ref(chara[k].picture()));
+  }
+  CopyStage(work, main);
+  main.RefreshNow();
+  Pump();
+}
+
+// A sprite the preload list does not hold: loaded into the spare holder now,
+// rather than drawing whatever an earlier, longer list left there.
+void Form1::ShowSpriteOnDemand(int k, int n) {
+  if (n > kHighestSprite) {
+    Report("sprite " + std::to_string(n) + " has no picture (numbers end at 399); the strip shows the background");
+    chara[k].LoadPicture(media::Picture());
+    spare_sprite_ = -1;
+    return;
+  }
+  Report("sprite " + std::to_string(n) + " is not in the preload list; loaded now");
+  if (spare_sprite_ == n) return;
+  chara[k].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(n)));
+  spare_sprite_ = n;
+}
+
+void Form1::BlankStage() {
+  main.set_back_color(kBlack);
+  main.Cls();
+  msg0.set_caption(u"");
+  msg1.Cls();
+  Pump();
+}
+
+void Form1::PreloadSprites(std::u16string_view list) {
+  std::string problems;
+  auto note = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+  int count = 0;
+  for (const script::PreloadField& field : script::SplitPreloadList(list)) {
+    const std::string shown = "\"" + io::Utf16ToUtf8(field.text) + "\"";
+    if (!field.number.ok()) {
+      note("field " + shown + " is not a 16-bit number, left out");
+      continue;
+    }
+    const int id = std::abs(int(field.number.value));
+    if (id > kHighestSprite) {
+      note("sprite " + std::to_string(id) + " has no picture (numbers end at 399), left out");
+      continue;
+    }
+    if (count == Module1::kSpriteListSize) {
+      note("more than 21 sprites; the rest is left out");
+      break;
+    }
+    Module1::sprite_ids[std::size_t(count)] = std::int16_t(id);
+    chara[count].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(id)));
+    ++count;
+  }
+  Module1::sprite_last = std::int16_t(count - 1);
+  spare_sprite_ = -1;
+  if (!problems.empty()) Report("preload list: " + problems);
+}
+
+void Form1::ShowChapterTitle() {
+  const std::int16_t chapter = Module1::chapter_no;
+  lbl_Chapter.set_caption(chapter == Module1::kEpilogue ? u"Epilogue"
+                                                       : u"Chapter " + io::Utf8ToUtf16(std::to_string(chapter)));
+  lbl_Chapter.set_visible(true);
+  Pump();
+}
+
+void Form1::HideChapterTitle() { lbl_Chapter.set_visible(false); }
+
+} // namespace player
