@@ -43,6 +43,8 @@ class Picture {
   void Reset(); // back to the empty picture, releasing the object
 
  private:
+  Picture(int type, gdi::HANDLE handle, int width, int height);
+
   int type_ = kPicTypeEmpty;
   gdi::HANDLE handle_ = nullptr;
   int width_ = 0;
