@@ -143,7 +143,10 @@ void SdlBackend::ShowWindow(WindowId window, bool shown) {
     return;
   }
   SDL_ShowWindow(w->sdl);
-  if (w->placed) MoveWindow(window, w->placed_x, w->placed_y);
+  if (w->placed) {
+    MoveWindow(window, w->placed_x, w->placed_y);
+    w->placed = false; // once: later the reader may have moved it
+  }
   SDL_RaiseWindow(w->sdl);
 }
 
@@ -185,6 +188,10 @@ void SdlBackend::GetFrameSize(WindowId window, int* left, int* top, int* right, 
 
 void SdlBackend::RaiseWindow(WindowId window) {
   if (Window* w = Find(window)) SDL_RaiseWindow(w->sdl);
+}
+
+void SdlBackend::SetWindowCaption(WindowId window, const std::string& caption) {
+  if (Window* w = Find(window)) SDL_SetWindowTitle(w->sdl, caption.c_str());
 }
 
 void SdlBackend::ScreenSize(int* width, int* height) {
@@ -308,12 +315,17 @@ std::optional<Event> SdlBackend::WaitEvent(Millis deadline) {
     SDL_Event e;
     const Millis now = Now();
     int got;
+    bool cut_short = false; // SDL's timeout is an int: a far deadline takes several waits
     if (deadline <= now) {
       got = SDL_PollEvent(&e);
     } else {
+      cut_short = deadline - now > INT_MAX;
       got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(deadline - now, INT_MAX)));
     }
-    if (!got) return std::nullopt;
+    if (!got) {
+      if (cut_short) continue;
+      return std::nullopt;
+    }
     // Events the program has no use for go by without ending the wait.
     if (auto ev = Translate(e)) return ev;
   }

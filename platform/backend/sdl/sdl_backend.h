@@ -30,6 +30,7 @@ public:
   void GetWindowPosition(WindowId window, int* x, int* y) override;
   void GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) override;
   void RaiseWindow(WindowId window) override;
+  void SetWindowCaption(WindowId window, const std::string& caption) override;
   void ScreenSize(int* width, int* height) override;
 
   void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) override;
@@ -50,8 +51,8 @@ private:
   struct Window {
     SDL_Window* sdl = nullptr;
     int width = 0, height = 0; // client size, unscaled
-    // The outer position last asked for, applied again once the window is
-    // shown: only then does the desktop tell the size of its frame.
+    // The outer position asked for before the window was shown, applied
+    // again as it is shown: only then does the desktop tell its frame size.
     bool placed = false;
     int placed_x = 0, placed_y = 0;
   };

@@ -172,6 +172,17 @@ TEST(SdlInput, TextInputIsOffUntilATextBoxAsksAndEndsWithItsWindow) {
   EXPECT_EQ(text->window, o.window);
   EXPECT_EQ(text->text, "名前");
 
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  edit.edit.windowID = o.window;
+  SDL_strlcpy(edit.edit.text, "なま", sizeof edit.edit.text);
+  edit.edit.start = 1;
+  SDL_PushEvent(&edit);
+  auto composing = WaitFor(*o.backend, Event::Kind::TextEditing, 1000);
+  ASSERT_TRUE(composing);
+  EXPECT_EQ(composing->text, "なま");
+  EXPECT_EQ(composing->cursor, 1);
+
   o.backend->DestroyWindow(o.window);
   EXPECT_FALSE(SDL_IsTextInputActive());
 }
@@ -202,6 +213,43 @@ TEST(SdlWindows, BorderlessWhereNoFrameOrCaptionAndHiddenUntilShown) {
   }
   EXPECT_EQ(b->NativeWindow(12345), nullptr);
   b->Present(12345, nullptr, 0, {0, 0, 1, 1}); // unknown windows are ignored
+}
+
+TEST(SdlWindows, TellTheDesktopTitleIconOwnerAndTaskbar) {
+  auto b = SdlBackend::Open(1);
+  ASSERT_TRUE(b);
+  std::vector<std::uint32_t> icon(32 * 32, 0x00FF8000);
+  icon[0] = 0x000040FF;
+  WindowSpec main_spec;
+  main_spec.caption = "タイトル";
+  main_spec.client_width = 50;
+  main_spec.client_height = 40;
+  main_spec.icon32 = icon.data();
+  const WindowId main_window = b->CreateWindow(main_spec);
+  WindowSpec dialog_spec;
+  dialog_spec.client_width = 20;
+  dialog_spec.client_height = 10;
+  dialog_spec.frame = Frame::None;
+  dialog_spec.in_taskbar = false;
+  dialog_spec.owner = main_window;
+  const WindowId dialog = b->CreateWindow(dialog_spec);
+  b->ShowWindow(main_window, true);
+  b->ShowWindow(dialog, true);
+
+  const testing::DesktopHints main_hints = testing::ReadHints(b->NativeWindow(main_window));
+  EXPECT_EQ(main_hints.title, "タイトル");
+  ASSERT_EQ(main_hints.icon_width, 32);
+  ASSERT_EQ(main_hints.icon_height, 32);
+  EXPECT_EQ(main_hints.icon[0], 0xFF0040FFu); // opaque, channels in place
+  EXPECT_EQ(main_hints.icon[1], 0xFFFF8000u);
+  EXPECT_FALSE(main_hints.skip_taskbar);
+
+  const testing::DesktopHints dialog_hints = testing::ReadHints(b->NativeWindow(dialog));
+  EXPECT_TRUE(dialog_hints.skip_taskbar);
+  EXPECT_EQ(dialog_hints.transient_for, testing::X11Window(b->NativeWindow(main_window)));
+
+  b->SetWindowCaption(main_window, "next");
+  EXPECT_EQ(testing::ReadHints(b->NativeWindow(main_window)).title, "next");
 }
 
 TEST(SdlWindows, PositionsAndScreenSpeakUnscaledOuterUnits) {

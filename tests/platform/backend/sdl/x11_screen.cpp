@@ -82,6 +82,49 @@ bool SendClick(SDL_Window* window, int x, int y) {
   return true;
 }
 
+std::uint64_t X11Window(SDL_Window* window) { return X11Of(window).window; }
+
+DesktopHints ReadHints(SDL_Window* window) {
+  DesktopHints h;
+  const X11Target t = X11Of(window);
+  if (!t.display) return h;
+  XSync(t.display, False);
+  // Whole property as 8-bit bytes or 32-bit items (which Xlib hands over in longs).
+  auto property = [&](const char* name, Atom* type, int* format, unsigned long* count) -> unsigned char* {
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(t.display, t.window, XInternAtom(t.display, name, False), 0, 1 << 20, False,
+                           AnyPropertyType, type, format, count, &after, &data) != Success)
+      return nullptr;
+    return data;
+  };
+  Atom type;
+  int format;
+  unsigned long count;
+  if (unsigned char* data = property("_NET_WM_NAME", &type, &format, &count)) {
+    if (format == 8) h.title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  if (unsigned char* data = property("_NET_WM_ICON", &type, &format, &count)) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    if (format == 32 && count >= 2 && count - 2 >= items[0] * items[1]) {
+      h.icon_width = static_cast<int>(items[0]);
+      h.icon_height = static_cast<int>(items[1]);
+      for (unsigned long i = 0; i < items[0] * items[1]; ++i) h.icon.push_back(static_cast<std::uint32_t>(items[2 + i]));
+    }
+    XFree(data);
+  }
+  if (unsigned char* data = property("_NET_WM_STATE", &type, &format, &count)) {
+    const Atom skip = XInternAtom(t.display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; format == 32 && i < count; ++i) h.skip_taskbar |= atoms[i] == skip;
+    XFree(data);
+  }
+  ::Window owner = 0;
+  if (XGetTransientForHint(t.display, t.window, &owner)) h.transient_for = owner;
+  return h;
+}
+
 void SavePng(const Screenshot& shot, const std::string& name) {
   if (shot.pixels.empty()) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shot.pixels.data()),

@@ -24,6 +24,17 @@ Screenshot Grab(SDL_Window* window, int width, int height);
 // sent through the server. False when the window is not an X window.
 bool SendClick(SDL_Window* window, int x, int y);
 
+// What the desktop reads from a window's properties.
+struct DesktopHints {
+  std::string title;                   // _NET_WM_NAME
+  int icon_width = 0, icon_height = 0; // the first image of _NET_WM_ICON
+  std::vector<std::uint32_t> icon;     // its pixels, 0xAARRGGBB
+  std::uint64_t transient_for = 0;     // the X window it is kept above
+  bool skip_taskbar = false;           // _NET_WM_STATE holds _NET_WM_STATE_SKIP_TASKBAR
+};
+DesktopHints ReadHints(SDL_Window* window);
+std::uint64_t X11Window(SDL_Window* window);
+
 // Saves the shot as `name` in the test's build folder and prints the path.
 void SavePng(const Screenshot& shot, const std::string& name);
 
