@@ -262,6 +262,8 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     }
   case SDL_KEYDOWN:
     if (!window(e.key.windowID)) return std::nullopt;
+    // Enter that converts a composition must not also press a default button.
+    if (composing_) return std::nullopt;
     ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
     if (ev.key == 0) return std::nullopt;
     ev.kind = Event::Kind::KeyDown;
@@ -276,10 +278,12 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     if (e.type == SDL_TEXTINPUT) {
       ev.kind = Event::Kind::TextInput;
       ev.text = e.text.text;
+      composing_ = false;
     } else {
       ev.kind = Event::Kind::TextEditing;
       ev.text = e.edit.text;
       ev.cursor = e.edit.start;
+      composing_ = !ev.text.empty();
     }
     return ev;
   }
@@ -349,6 +353,7 @@ void SdlBackend::StartTextInput(WindowId window, Rect area) {
 
 void SdlBackend::StopTextInput() {
   text_window_ = 0;
+  composing_ = false;
   SDL_StopTextInput();
 }
 

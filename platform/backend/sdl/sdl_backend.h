@@ -65,6 +65,8 @@ private:
   int scale_;
   std::unordered_map<WindowId, Window> windows_;
   WindowId text_window_ = 0;
+  // The input method shows a composition: the keys are its own then.
+  bool composing_ = false;
   std::vector<std::uint32_t> scratch_;
 };
 

@@ -183,6 +183,23 @@ TEST(SdlInput, TextInputIsOffUntilATextBoxAsksAndEndsWithItsWindow) {
   EXPECT_EQ(composing->text, "なま");
   EXPECT_EQ(composing->cursor, 1);
 
+  // Keys belong to the input method while it composes.
+  auto push_enter = [&] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = o.window;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+  };
+  push_enter();
+  EXPECT_FALSE(WaitFor(*o.backend, Event::Kind::KeyDown, 200));
+  edit.edit.text[0] = '\0';
+  edit.edit.start = 0;
+  SDL_PushEvent(&edit); // the composition is gone
+  push_enter();
+  EXPECT_TRUE(WaitFor(*o.backend, Event::Kind::KeyDown, 1000));
+
   o.backend->DestroyWindow(o.window);
   EXPECT_FALSE(SDL_IsTextInputActive());
 }
