@@ -15,14 +15,7 @@ using namespace gdi;
 
 namespace {
 
-using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
-
-inline Pixels4 Load(const std::uint32_t* p) {
-  Pixels4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 
 // Colour rows hold 0x00RRGGBB.
 inline std::uint32_t PixelOf(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
@@ -32,32 +25,28 @@ inline std::uint32_t Select(std::uint32_t d, std::uint32_t p, std::uint32_t key)
   return (d & keep) | (p & ~keep);
 }
 
-// dest[i] = picture[i] unless that is the key colour.
+// dest[i] = picture[i] (mirrored: picture[-i]) unless that is the key colour.
+// Eight pixels a step; built twice, so that machines with 256-bit vectors
+// use them and others run the same code in two 128-bit halves.
+template <bool kMirrored>
+__attribute__((target_clones("avx2", "default")))
 void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
-  const Pixels4 keys = {key, key, key, key};
-  const Pixels4 rgb = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  const Pixels8 keys = {key, key, key, key, key, key, key, key};
+  const std::uint32_t m = 0xFFFFFFu;
+  const Pixels8 rgb = {m, m, m, m, m, m, m, m};
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const Pixels4 p = Load(picture + i);
-    const Pixels4 keep = (Pixels4)((p & rgb) == keys);
-    Store(dest + i, (Load(dest + i) & keep) | (p & ~keep));
+  for (; i + 8 <= n; i += 8) {
+    // Unaligned loads and stores through memcpy; vectors passed to helper
+    // functions would change the calling convention between the two builds.
+    Pixels8 p, d;
+    std::memcpy(&p, kMirrored ? picture - i - 7 : picture + i, sizeof p);
+    if constexpr (kMirrored) p = __builtin_shufflevector(p, p, 7, 6, 5, 4, 3, 2, 1, 0);
+    std::memcpy(&d, dest + i, sizeof d);
+    const Pixels8 keep = (Pixels8)((p & rgb) == keys);
+    d = (d & keep) | (p & ~keep);
+    std::memcpy(dest + i, &d, sizeof d);
   }
-  for (; i < n; ++i) dest[i] = Select(dest[i], picture[i], key);
-}
-
-// dest[i] = picture[-i] unless that is the key colour: picture points at the
-// rightmost pixel to use.
-void DrawRowMirrored(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
-  const Pixels4 keys = {key, key, key, key};
-  const Pixels4 rgb = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const Pixels4 reversed = Load(picture - i - 3);
-    const Pixels4 p = __builtin_shufflevector(reversed, reversed, 3, 2, 1, 0);
-    const Pixels4 keep = (Pixels4)((p & rgb) == keys);
-    Store(dest + i, (Load(dest + i) & keep) | (p & ~keep));
-  }
-  for (; i < n; ++i) dest[i] = Select(dest[i], picture[-i], key);
+  for (; i < n; ++i) dest[i] = Select(dest[i], kMirrored ? picture[-i] : picture[i], key);
 }
 
 } // namespace
@@ -85,9 +74,9 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
     const auto* in = reinterpret_cast<const std::uint32_t*>(picture.row0 + (row - y) * picture.stride);
     const std::int64_t column = left - x; // the region's column at `left`
     if (g.mirrored)
-      DrawRowMirrored(out, in + (g.natural_width - 1 - column), n, key);
+      DrawRow<true>(out, in + (g.natural_width - 1 - column), n, key);
     else
-      DrawRow(out, in + column, n, key);
+      DrawRow<false>(out, in + column, n, key);
   }
   return true;
 }

@@ -1,0 +1,163 @@
+// The stage's two transparent draws (a 600 x 400 event picture, a mirrored
+// 200 x 400 sprite) beside SDL's colour-key blit and a plain memcpy of the
+// same pixels, all in one run, so that the ratios hold on any machine.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "draw/bitmap_paths.h"
+#include "draw/draw_effect.h"
+#include "draw/frame.h"
+
+namespace {
+
+using DrawEffect::detail::Obj;
+
+constexpr std::uint32_t kKeyPixel = 0xFF0080; // RGB(255, 0, 128) as 0x00RRGGBB
+
+// 0x00RRGGBB pixels: a textured figure with key-coloured pixels outside an
+// ellipse, so that the key forms one blob around it. `outside` sets the
+// ellipse's size: larger values leave more key colour.
+std::vector<std::uint32_t> MakePixels(int width, int height, double outside) {
+  std::vector<std::uint32_t> p(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double dx = (x - width / 2.0) / (width / 2.0), dy = (y - height / 2.0) / (height / 2.0);
+      const bool key = dx * dx + dy * dy > outside;
+      p[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+          key ? kKeyPixel : (std::uint32_t(x * 7 % 256) << 16 | std::uint32_t(y * 3 % 256) << 8 | std::uint32_t((x ^ y) & 255));
+    }
+  return p;
+}
+
+// The event picture keeps about 10 % key colour in its corners, the sprite
+// about 40 % around its figure.
+std::vector<std::uint32_t> EventPixels() { return MakePixels(600, 400, 1.25); }
+std::vector<std::uint32_t> SpritePixels() { return MakePixels(200, 400, 0.75); }
+
+double KeyShare(const std::vector<std::uint32_t>& p) {
+  std::size_t n = 0;
+  for (std::uint32_t v : p) n += v == kKeyPixel;
+  return double(n) / double(p.size());
+}
+
+// A 600 x 400 stage context and a picture bitmap.
+struct Stage {
+  explicit Stage(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    DrawEffect::mask_color = gdi::RGB(255, 0, 128);
+    DrawEffect::mask_mode = -1;
+    dc = gdi::CreateCompatibleDC(nullptr);
+    stage = gdi::CreateCompatibleBitmap(nullptr, 600, 400);
+    previous = gdi::SelectObject(dc, Obj(stage));
+    gdi::PatBlt(dc, 0, 0, 600, 400, gdi::WHITENESS);
+    picture = gdi::CreateBitmap(width, height, 1, 32, pixels.data());
+  }
+  ~Stage() {
+    gdi::SelectObject(dc, previous);
+    gdi::DeleteObject(Obj(stage));
+    gdi::DeleteObject(Obj(picture));
+    gdi::DeleteDC(dc);
+  }
+  DrawEffect::PictureRef ref() const { return {DrawEffect::PICTYPE_BITMAP, Obj(picture)}; }
+  gdi::HDC dc;
+  gdi::HBITMAP stage, picture;
+  gdi::HGDIOBJ previous;
+};
+
+void BM_Draw_Event(benchmark::State& state) {
+  Stage s(EventPixels(), 600, 400);
+  state.counters["key_share"] = KeyShare(EventPixels());
+  for (auto _ : state) {
+    DrawEffect::DrawPictureTransparent(s.dc, 0, 0, 600, 400, s.ref());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Draw_Sprite(benchmark::State& state) {
+  Stage s(SpritePixels(), 200, 400);
+  state.counters["key_share"] = KeyShare(SpritePixels());
+  for (auto _ : state) {
+    DrawEffect::DrawPictureTransparent(s.dc, 400, 0, -200, 400, s.ref());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The whole-rectangle raster path, for reference.
+void BM_Raster_Sprite(benchmark::State& state) {
+  Stage s(SpritePixels(), 200, 400);
+  DrawEffect::detail::BitmapGeometry g;
+  DrawEffect::detail::PlanBitmapDraw(s.ref().handle, -200, 400, &g);
+  for (auto _ : state) {
+    DrawEffect::detail::DrawBitmapStepwise(s.dc, 400, 0, g, s.ref().handle);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Raster_Event(benchmark::State& state) {
+  Stage s(EventPixels(), 600, 400);
+  DrawEffect::detail::BitmapGeometry g;
+  DrawEffect::detail::PlanBitmapDraw(s.ref().handle, 600, 400, &g);
+  for (auto _ : state) {
+    DrawEffect::detail::DrawBitmapStepwise(s.dc, 0, 0, g, s.ref().handle);
+    benchmark::ClobberMemory();
+  }
+}
+
+SDL_Surface* SurfaceOf(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch, pixels.data() + std::size_t(y) * std::size_t(width),
+                std::size_t(width) * 4);
+  return s;
+}
+
+void SdlColourKey(benchmark::State& state, const std::vector<std::uint32_t>& pixels, int width, int height, bool rle) {
+  SDL_Surface* src = SurfaceOf(pixels, width, height);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_FillRect(dst, nullptr, 0xFFFFFF);
+  SDL_SetColorKey(src, SDL_TRUE, SDL_MapRGB(src->format, 255, 0, 128));
+  if (rle) SDL_SetSurfaceRLE(src, 1);
+  SDL_Rect at{600 - width, 0, width, height};
+  SDL_BlitSurface(src, nullptr, dst, &at); // an RLE surface encodes on its first blit
+  for (auto _ : state) {
+    SDL_Rect r = at;
+    SDL_BlitSurface(src, nullptr, dst, &r);
+    benchmark::ClobberMemory();
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+void BM_Sdl_Event(benchmark::State& state) { SdlColourKey(state, EventPixels(), 600, 400, false); }
+void BM_Sdl_Sprite(benchmark::State& state) { SdlColourKey(state, SpritePixels(), 200, 400, false); }
+void BM_SdlRle_Event(benchmark::State& state) { SdlColourKey(state, EventPixels(), 600, 400, true); }
+void BM_SdlRle_Sprite(benchmark::State& state) { SdlColourKey(state, SpritePixels(), 200, 400, true); }
+
+void Memcpy(benchmark::State& state, int width, int height) {
+  std::vector<std::uint32_t> src = MakePixels(width, height, 1.0), dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * 4);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Memcpy_Event(benchmark::State& state) { Memcpy(state, 600, 400); }
+void BM_Memcpy_Sprite(benchmark::State& state) { Memcpy(state, 200, 400); }
+
+} // namespace
+
+BENCHMARK(BM_Draw_Event)->Name("DrawPictureTransparent/600x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Draw_Sprite)->Name("DrawPictureTransparent/mirrored/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raster_Event)->Name("DrawPictureTransparent_raster_path/600x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raster_Sprite)->Name("DrawPictureTransparent_raster_path/mirrored/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sdl_Event)->Name("SDL_BlitSurface_colorkey/600x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sdl_Sprite)->Name("SDL_BlitSurface_colorkey/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlRle_Event)->Name("SDL_BlitSurface_colorkey_rle/600x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlRle_Sprite)->Name("SDL_BlitSurface_colorkey_rle/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy_Event)->Name("memcpy/600x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy_Sprite)->Name("memcpy/200x400")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
