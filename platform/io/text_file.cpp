@@ -106,7 +106,7 @@ FileChannels::~FileChannels() = default;
 bool FileChannels::FileOpen(int channel, const std::string& path) {
   FileClose(channel);
   if (path.find('\0') != std::string::npos) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.c_str(), "rbe"); // e: close on exec
   if (!file) return false;
   // A directory opens on Linux but cannot be read: refuse it here, where the
   // caller can report a missing file.

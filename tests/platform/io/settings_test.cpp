@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -195,19 +196,38 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   // Values large enough that a write takes a while, so kills land inside it.
   const auto value = [](int generation) { return std::u16string(100000, u'a' + char16_t(generation % 26)); };
   SaveSetting(kApp, "setting", "Other", u"kept");
+  const auto started = std::chrono::steady_clock::now();
   SaveSetting(kApp, "setting", "Big", value(0));
+  // Kill within about two writes' time, however fast this build writes.
+  const int write_us = int(std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - started).count());
   std::mt19937 random(12345);
-  int generation = 0, changed = 0, torn_temporaries = 0;
+  std::uniform_int_distribution<int> delay_us(0, 2 * write_us + 200);
+  int letter = 0, changed = 0, torn_temporaries = 0;
   for (int round = 0; round < 100; ++round) {
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int g = generation + 1;; ++g) SaveSetting(kApp, "setting", "Big", value(g));
+      close(done[0]);
+      for (int g = letter + 1;; ++g) {
+        SaveSetting(kApp, "setting", "Big", value(g));
+        (void)!write(done[1], "w", 1); // one byte a finished write
+      }
     }
-    usleep(std::uniform_int_distribution<int>(0, 6000)(random));
+    close(done[1]);
+    // Every other round waits for one finished write first, so the kills
+    // also fall into later writes and the value is seen to change.
+    char byte;
+    if (round % 2 == 1) {
+      ASSERT_EQ(read(done[0], &byte, 1), 1);
+    }
+    usleep(useconds_t(delay_us(random)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    close(done[0]);
 
     ::testing::internal::CaptureStderr();
     const std::u16string big = GetSetting(kApp, "setting", "Big", u"missing");
@@ -215,15 +235,15 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     ASSERT_EQ(big.size(), 100000u) << "round " << round;
     ASSERT_EQ(big, std::u16string(100000, big[0])) << "a torn value in round " << round;
     ASSERT_EQ(GetSetting(kApp, "setting", "Other", u"lost"), u"kept");
-    if (big[0] - u'a' != generation % 26) ++changed;
-    generation = big[0] - u'a';
+    if (big[0] - u'a' != letter) ++changed;
+    letter = big[0] - u'a';
     // A temporary file cut short shows the kill landed inside a write.
     std::error_code ec;
     const auto temp_size = fs::file_size(file_ + ".tmp", ec);
     if (!ec && temp_size < fs::file_size(file_)) ++torn_temporaries;
   }
   EXPECT_FALSE(fs::exists(file_ + ".corrupt"));
-  EXPECT_GT(changed, 0) << "the writer never got to write";
+  EXPECT_GE(changed, 50) << "every other round waited for a finished write";
   std::printf("kills inside a write: %d of 100, rounds with a new value: %d\n", torn_temporaries, changed);
 }
 
