@@ -20,6 +20,7 @@ COLORREF BuildEdgeMask(HDC& mask_dc, HDC& source_dc, std::int32_t& x, std::int32
   if (width == 0 || height <= 0) return background; // an empty region: the mask is left alone
 
   MemorySurface work = MemorySurface::Compatible(source_dc, width, height);
+  if (!work.ok()) return background; // too large for the platform: the mask is left alone
   const COLORREF previous_background = SetBkColor(source_dc, background);
   BitBlt(mask_dc, 0, 0, width, height, source_dc, x, y, SRCCOPY);
 
@@ -34,15 +35,13 @@ COLORREF BuildEdgeMask(HDC& mask_dc, HDC& source_dc, std::int32_t& x, std::int32
   auto seed = [&](int i, int j) {
     if (GetPixel(work.dc(), i, j) == RGB(0, 0, 0)) ExtFloodFill(work.dc(), i, j, RGB(0, 0, 0), FLOODFILLSURFACE);
   };
-  if (work.bitmap()) { // a size the platform refused leaves nothing to fill
-    for (int i = 0; i < width; ++i) {
-      seed(i, 0);
-      seed(i, height - 1);
-    }
-    for (int j = 0; j < height; ++j) {
-      seed(0, j);
-      seed(width - 1, j);
-    }
+  for (int i = 0; i < width; ++i) {
+    seed(i, 0);
+    seed(i, height - 1);
+  }
+  for (int j = 0; j < height; ++j) {
+    seed(0, j);
+    seed(width - 1, j);
   }
 
   SetBkColor(work.dc(), kRed);

@@ -43,6 +43,7 @@ void FillKeyColor(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
   const COLORREF key = ToRgb(mask_color);
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface mask = MemorySurface::Monochrome(dest_dc, width, height);
+  if (!AllMade(mask)) return;
   {
     SavedColours kept(dest_dc);
     SetTextColor(dest_dc, kWhite);
@@ -60,6 +61,7 @@ void ShadeCheckerboard(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t
   if (width <= 0 || height <= 0) return;
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface pattern = MemorySurface::Monochrome(dest_dc, width, height);
+  if (!AllMade(pattern)) return;
   TilePattern(pattern.dc(), width, height, kCheckerboard);
   {
     SavedColours kept(dest_dc);
@@ -76,8 +78,9 @@ void ShadePattern(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
   const COLORREF key = ToRgb(mask_color);
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface tiles = MemorySurface::Monochrome(dest_dc, width, height);
-  TilePattern(tiles.dc(), width, height, *kTiles[pattern]);
   MemorySurface mask = MemorySurface::Monochrome(dest_dc, width, height);
+  if (!AllMade(tiles, mask)) return;
+  TilePattern(tiles.dc(), width, height, *kTiles[pattern]);
   {
     SavedColours kept(dest_dc);
     BuildMask(mask.dc(), dest_dc, x, y, width, height, key);
@@ -95,6 +98,7 @@ namespace {
 struct RegionCopy {
   MemorySurface colour;
   MemorySurface mask;
+  bool made() const { return AllMade(colour, mask); }
   void Release() {
     colour.Release();
     mask.Release();
@@ -104,6 +108,7 @@ struct RegionCopy {
 RegionCopy CopyWithMask(HDC dest_dc, int x, int y, int width, int height, DWORD rop) {
   const COLORREF key = ToRgb(mask_color);
   RegionCopy copy{MemorySurface::Compatible(dest_dc, width, height), MemorySurface::Monochrome(dest_dc, width, height)};
+  if (!copy.made()) return copy;
   BitBlt(copy.colour.dc(), 0, 0, width, height, dest_dc, x, y, rop);
   BuildMask(copy.mask.dc(), dest_dc, x, y, width, height, key);
   return copy;
@@ -115,6 +120,7 @@ void DrawInverted(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
   if (width <= 0 || height <= 0) return;
   SavedColours kept(dest_dc);
   RegionCopy copy = CopyWithMask(dest_dc, x, y, width, height, NOTSRCCOPY);
+  if (!copy.made()) return;
   PutTransparent(dest_dc, x, y, width, height, copy.colour.dc(), copy.mask.dc());
   copy.Release();
 }
@@ -123,6 +129,7 @@ void DrawDisabled(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
   if (width <= 0 || height <= 0) return;
   SavedColours kept(dest_dc);
   RegionCopy copy = CopyWithMask(dest_dc, x, y, width, height, SRCCOPY);
+  if (!copy.made()) return;
   BlackenTransparent(copy.colour.dc(), copy.mask.dc(), width, height);
   copy.colour.Deselect();
   copy.mask.Deselect();
@@ -142,6 +149,7 @@ void DrawHalftoneShape(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t
   MemorySurface opaque = MemorySurface::Monochrome(dest_dc, width, height); // M1
   MemorySurface white = MemorySurface::Monochrome(dest_dc, width, height);  // M2
   MemorySurface pattern = MemorySurface::Monochrome(dest_dc, width, height);
+  if (!AllMade(opaque, white, pattern)) return;
   {
     SavedColours kept(dest_dc);
     SetBkColor(dest_dc, key);

@@ -44,6 +44,9 @@ class MemorySurface {
 
   gdi::HDC dc() const { return dc_; }
   gdi::HBITMAP bitmap() const { return bitmap_; }
+  // Both the context and its bitmap exist (the platform refuses sizes it
+  // cannot hold).
+  bool ok() const { return dc_ && bitmap_; }
   // Puts the previous bitmap back while the own bitmap is read or handed on.
   void Deselect();
   void Reselect();
@@ -56,6 +59,13 @@ class MemorySurface {
   gdi::HGDIOBJ previous_ = nullptr;
   bool selected_ = false;
 };
+
+// Whether every surface was made. An operation that lacks one draws nothing:
+// a failed bitmap would leave the context's 1 x 1 default in its place.
+template <class... Surfaces>
+bool AllMade(const Surfaces&... surfaces) {
+  return (surfaces.ok() && ...);
+}
 
 // Keeps a context's background and text colours and gives them back.
 class SavedColours {

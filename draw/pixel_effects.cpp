@@ -33,21 +33,17 @@ void ReworkOpaque(HDC dest_dc, int x, int y, int width, int height, bool mask_fi
   void* bits = nullptr;
   MemorySurface image = MemorySurface::Section24(dest_dc, w4, height, &bits);
   MemorySurface mask = MemorySurface::Monochrome(dest_dc, width, height);
-  // A section the platform refused leaves no pixels to work on, and no
-  // buffer is sized for it.
-  if (bits) pixel_buffer.assign(BufferBytes(w4, height), 0);
-  else pixel_buffer.clear();
+  if (!AllMade(image, mask) || !bits) return;
+  pixel_buffer.assign(BufferBytes(w4, height), 0);
   {
     SavedColours kept(dest_dc);
     BuildMask(mask.dc(), dest_dc, x, y, width, height, key);
     // The columns beyond `width` are read but never written back.
     BitBlt(image.dc(), 0, 0, w4, height, dest_dc, x, y, SRCCOPY);
-    if (bits) {
-      const std::size_t bytes = std::size_t(w4) * std::size_t(height) * 3;
-      std::memcpy(pixel_buffer.data(), bits, bytes);
-      rework(pixel_buffer.data(), bytes);
-      std::memcpy(bits, pixel_buffer.data(), bytes);
-    }
+    const std::size_t bytes = std::size_t(w4) * std::size_t(height) * 3;
+    std::memcpy(pixel_buffer.data(), bits, bytes);
+    rework(pixel_buffer.data(), bytes);
+    std::memcpy(bits, pixel_buffer.data(), bytes);
     if (mask_first) {
       ClearOpaque(dest_dc, x, y, width, height, mask.dc());
       BlackenTransparent(image.dc(), mask.dc(), width, height);
@@ -95,37 +91,35 @@ void CrossFade(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, 
   const int w4 = RoundUpTo4(width);
   BITMAPINFO header = Header24(w4, height);
 
+  MemorySurface buffer = MemorySurface::Compatible(dest_dc, w4, height);
+  MemorySurface mask = MemorySurface::Monochrome(source_dc, width, height);
+  if (!AllMade(buffer, mask)) return;
   SavedColours kept_dest(dest_dc);
   SavedColours kept_source(source_dc);
-  MemorySurface buffer = MemorySurface::Compatible(dest_dc, w4, height);
   // Two contiguous planes: the destination region's image, then the source's.
   const std::size_t plane = BufferBytes(w4, height);
-  if (buffer.bitmap()) pixel_buffer.assign(2 * plane, 0);
-  else pixel_buffer.clear();
+  pixel_buffer.assign(2 * plane, 0);
   std::uint8_t* const dest_plane = pixel_buffer.data();
-  std::uint8_t* const source_plane = pixel_buffer.data() + (pixel_buffer.empty() ? 0 : plane);
+  std::uint8_t* const source_plane = pixel_buffer.data() + plane;
 
   BitBlt(buffer.dc(), 0, 0, w4, height, dest_dc, x, y, SRCCOPY);
   buffer.Deselect();
-  if (buffer.bitmap()) GetDIBits(buffer.dc(), buffer.bitmap(), 0, UINT(height), dest_plane, &header, DIB_RGB_COLORS);
+  GetDIBits(buffer.dc(), buffer.bitmap(), 0, UINT(height), dest_plane, &header, DIB_RGB_COLORS);
   buffer.Reselect();
   BitBlt(buffer.dc(), 0, 0, w4, height, source_dc, source_x, source_y, SRCCOPY);
   buffer.Deselect();
-  if (buffer.bitmap()) GetDIBits(buffer.dc(), buffer.bitmap(), 0, UINT(height), source_plane, &header, DIB_RGB_COLORS);
+  GetDIBits(buffer.dc(), buffer.bitmap(), 0, UINT(height), source_plane, &header, DIB_RGB_COLORS);
 
-  MemorySurface mask = MemorySurface::Monochrome(source_dc, width, height);
   const COLORREF source_background = GetBkColor(source_dc);
   BuildMask(mask.dc(), source_dc, source_x, source_y, width, height, key);
   SetBkColor(source_dc, source_background);
 
-  if (buffer.bitmap()) {
-    for (std::size_t i = 0; i < plane; ++i) {
-      const int d = dest_plane[i];
-      const int s = source_plane[i];
-      dest_plane[i] = std::uint8_t(s + (d - s) * blend / 256); // '/' truncates toward zero
-    }
-    SetDIBits(buffer.dc(), buffer.bitmap(), 0, UINT(height), dest_plane, &header, DIB_RGB_COLORS);
+  for (std::size_t i = 0; i < plane; ++i) {
+    const int d = dest_plane[i];
+    const int s = source_plane[i];
+    dest_plane[i] = std::uint8_t(s + (d - s) * blend / 256); // '/' truncates toward zero
   }
+  SetDIBits(buffer.dc(), buffer.bitmap(), 0, UINT(height), dest_plane, &header, DIB_RGB_COLORS);
   buffer.Reselect();
   PutTransparent(dest_dc, x, y, width, height, buffer.dc(), mask.dc());
 

@@ -60,6 +60,7 @@ void DrawBitmapStepwise(HDC dest_dc, int x, int y, const BitmapGeometry& g, HAND
 
   MemorySurface colour = MemorySurface::Compatible(dest_dc, w, h);
   MemorySurface mask = MemorySurface::Monochrome(dest_dc, w, h);
+  if (!AllMade(source, colour, mask)) return;
   if (g.mirrored)
     StretchBlt(colour.dc(), w - 1, 0, -w, h, source.dc(), 0, 0, g.natural_width, g.natural_height, SRCCOPY);
   else

@@ -240,7 +240,14 @@ TEST_F(EdgeModeEffects, TheBorderConnectedBackgroundIsTransparentNotTheKey) {
   }
 }
 
-TEST_F(Effects, NonPositiveSizesChangeNothing) {
+TEST_F(Effects, DrawHalftoneShapeTilesSidesBeyond16Bits) {
+  Canvas wide(20000, 2, kA);
+  DrawHalftoneShape(wide.dc(), 0, 0, 20000, 2);
+  for (int x : {16382, 16383, 16384, 16385, 19998, 19999})
+    for (int y : {0, 1}) EXPECT_EQ(wide.At(x, y), (x + y) % 2 == 0 ? kBlack : kKey) << x << ", " << y;
+}
+
+TEST_F(Effects, SizesOutsideTheContractChangeNothing) {
   Canvas source(4, 2, kWhite);
   const std::pair<const char*, Effect> effects[] = {
       {"FillKeyColor", FillKeyColor}, {"ShadeCheckerboard", ShadeCheckerboard}, {"BlendEffectColor", BlendEffectColor},
@@ -249,12 +256,16 @@ TEST_F(Effects, NonPositiveSizesChangeNothing) {
       {"DrawInverted", DrawInverted}, {"DrawDisabled", DrawDisabled}, {"DrawHalftoneShape", DrawHalftoneShape},
   };
   for (const auto& [name, effect] : effects) {
-    for (auto [w, h] : {std::pair{0, 2}, std::pair{4, 0}, std::pair{-4, 2}, std::pair{4, -2}}) {
+    // The last size is too large for any working bitmap.
+    for (auto [w, h] : {std::pair{0, 2}, std::pair{4, 0}, std::pair{-4, 2}, std::pair{4, -2}, std::pair{1 << 20, 1 << 20}}) {
       SCOPED_TRACE(::testing::Message() << name << " " << w << " x " << h);
       pixel_buffer = {1, 2, 3};
       Region region(4, 2, kMixed);
+      const gdi::LiveObjects before = gdi::CountLiveObjects();
       effect(region.dc(), 1, 1, w, h);
+      EXPECT_EQ(gdi::CountLiveObjects(), before);
       EXPECT_TRUE(SamePixels(region.Inside(), kMixed, 4));
+      EXPECT_TRUE(region.FrameKept());
       EXPECT_EQ(pixel_buffer, (std::vector<std::uint8_t>{1, 2, 3}));
     }
   }

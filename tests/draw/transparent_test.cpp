@@ -146,6 +146,16 @@ TEST_F(TransparentDraw, SizesOutsideTheStageUseEveryColumnOfThePicture) {
   }
 }
 
+TEST_F(TransparentDraw, ASizeTooLargeForTheBufferDrawsNothing) {
+  Picture picture(2, 1, {kA, kB});
+  Canvas dest(3, 1);
+  const gdi::LiveObjects before = gdi::CountLiveObjects();
+  DrawPictureTransparent(dest.dc(), 0, 0, 1 << 20, 1 << 20, picture.ref());
+  DrawPictureTransparent(dest.dc(), 0, 0, -(1 << 30), 1, picture.ref());
+  EXPECT_EQ(gdi::CountLiveObjects(), before);
+  EXPECT_TRUE(SamePixels(dest.Get(), {kGrey, kGrey, kGrey}, 3));
+}
+
 TEST_F(TransparentDraw, EmptyAndUnknownPicturesDrawNothing) {
   Picture picture(2, 1, {kA, kB});
   const PictureRef pictures[] = {
