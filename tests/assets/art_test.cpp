@@ -3,11 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "tests/assets/generator_run.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,30 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using generator_run::ReadAll;
 
-fs::path Generate(const std::string& name) {
-  const fs::path folder = fs::path(LN_TEST_BINARY_DIR) / name;
-  fs::remove_all(folder);
-  const std::string command = std::string("\"") + LN_MAKE_ART + "\" \"" + folder.string() + "\"";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return folder;
-}
+const fs::path& Art() { return generator_run::ForThisTest(LN_MAKE_ART); }
 
-// A folder of its own for each test, as CTest runs the tests side by side.
-const fs::path& Art() {
-  static const fs::path folder =
-      Generate(std::string("art_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  return folder;
-}
-
-unsigned Le16(const std::string& s, std::size_t at) {
-  return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
-}
-uint32_t Le32(const std::string& s, std::size_t at) { return Le16(s, at) | uint32_t(Le16(s, at + 2)) << 16; }
+using generator_run::Le16;
+using generator_run::Le32;
 
 // One image of an ICO file: straight BGRA pixels top-down and the AND mask.
 struct IconImage {
@@ -166,7 +147,7 @@ TEST(ProgramIcon, SixteenAndThirtyTwo) {
 }
 
 TEST(Artwork, SameBytesAtEveryRun) {
-  const fs::path second = Generate("art_second_run");
+  const fs::path second = generator_run::Generate(LN_MAKE_ART, "second_run");
   std::size_t files = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(Art())) {
     ++files;

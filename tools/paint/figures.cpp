@@ -89,7 +89,7 @@ void Face(cairo_t* cr, Mood mood, Rgb eyes, double cy) {
   SetColour(cr, kLine);
   cairo_set_line_width(cr, 2);
   // Brows.
-  const double tilt = mood == Mood::kSad ? 4 : mood == Mood::kSurprised ? -3 : 0;
+  const double tilt = mood == Mood::kSad ? -4 : 0; // inner ends raised
   const double lift = mood == Mood::kSurprised ? -4 : 0;
   cairo_move_to(cr, 78, ly - 14 + lift - tilt);
   cairo_line_to(cr, 94, ly - 15 + lift + tilt);
