@@ -114,10 +114,10 @@ void Render(const BitmapView& view, const Writer& writer, const Box& clip, const
       Box visible = Intersect(box, clip);
       if (visible.empty()) continue;
       for (i64 y = visible.top; y < visible.bottom; ++y) {
-        const std::uint8_t* coverage = glyph.coverage.data() + (y - box.top) * glyph.width - box.left;
+        const std::uint8_t* coverage = glyph.coverage.data() + (y - box.top) * glyph.width;
         BYTE* dest = row(y);
         for (i64 x = visible.left; x < visible.right; ++x)
-          if (int c = coverage[x]) writer.Paint(dest, x, c);
+          if (int c = coverage[x - box.left]) writer.Paint(dest, x, c);
       }
     }
   }
