@@ -12,6 +12,8 @@ namespace backend {
 
 using WindowId = std::uint32_t; // 0 is no window
 using Millis = std::int64_t;
+// A deadline that never comes: wait for the next event however long it takes.
+constexpr Millis kForever = INT64_MAX;
 
 enum class Frame { None, FixedSingle, FixedDialog };
 

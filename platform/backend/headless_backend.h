@@ -20,9 +20,6 @@
 
 namespace backend {
 
-// No deadline: wait for the next event however long it takes.
-constexpr Millis kForever = INT64_MAX;
-
 class HeadlessBackend : public Backend {
 public:
   HeadlessBackend();

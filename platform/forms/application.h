@@ -61,8 +61,9 @@ public:
   // no event runs meanwhile.
   void Sleep(int ms);
   backend::Millis Now();
-  // Unloads every window (the newest first) and leaves every loop: Run and
-  // all ShowModal calls return; later ShowModal calls return at once.
+  // Ends the program at once: unloads every window (the newest first)
+  // without running on_unload, and leaves every loop: Run and all ShowModal
+  // calls return; later ShowModal and MsgBox calls return at once.
   void End();
   bool ending() const { return ending_; }
   // Runs `task` from the loop at its next turn, like an event (a pump runs
@@ -87,6 +88,8 @@ public:
 private:
   friend class Window;
   void RunOnce(bool block);
+  void RunPosted();
+  backend::Millis NextDeadline() const;
   void Dispatch(const backend::Event& e);
   void RunDueTimers();
   void PaintAll();
@@ -98,7 +101,6 @@ private:
   std::vector<Window*> modal_;
   std::deque<std::function<void()>> posted_;
   bool ending_ = false;
-  int text_input_owner_ = 0;
 };
 
 // ---- the same on the current application ----

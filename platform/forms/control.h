@@ -134,6 +134,12 @@ public:
 
 protected:
   Control(ParentRef parent, std::string name, int left, int top, int width, int height);
+  // Sets a property of the control's look and repaints it soon.
+  template <class T, class V>
+  void Restyle(T& field, V&& value) {
+    field = std::forward<V>(value);
+    Invalidate();
+  }
 
   // ---- what each kind of control does; the window's dispatch calls these ----
   // Draws the control (not its children) at pc.rect(), within pc.clip().

@@ -251,6 +251,7 @@ private:
 class TextBox : public Control {
 public:
   TextBox(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 100, int height = 25);
+  ~TextBox() override;
 
   void set_text(std::u16string text); // caret to the end, selection cleared
   const std::u16string& text() const { return text_; }

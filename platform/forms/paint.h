@@ -7,6 +7,7 @@
 
 #include "platform/forms/types.h"
 #include "platform/gdi/gdi.h"
+#include "platform/media/picture.h"
 
 namespace forms {
 
@@ -24,6 +25,9 @@ public:
   void Blit(const Rect& r, gdi::HDC src, int sx, int sy);
   // An icon or bitmap drawn at (x, y) at its own size, through its mask.
   void DrawIcon(gdi::HANDLE icon, bool is_icon, int x, int y, int w, int h);
+  // A picture at (x, y) at its own size: a bitmap copied, an icon through
+  // its mask; an empty picture draws nothing.
+  void DrawPicture(const media::Picture& picture, int x, int y);
   // Text in `font` and `colour` within r (gdi::DrawTextW format flags),
   // transparent background.
   void Text(std::u16string_view text, const Rect& r, gdi::HFONT font, Colour colour, unsigned format);
@@ -39,6 +43,9 @@ private:
   Rect rect_;
   Rect clip_;
 };
+
+// An OLE colour (plain or system) as RGB.
+gdi::COLORREF ToRgb(Colour c);
 
 // Text measurement in a font: width and height of the laid-out text.
 struct TextSize {

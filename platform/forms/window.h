@@ -160,7 +160,8 @@ private:
   void RemoveComponent(Component* c);
   void AddTimer(Timer* t);
   void RemoveTimer(Timer* t);
-  void ComponentGone(Control* c); // focus, capture and hover forget it
+  void ComponentGone(Control* c);   // focus and capture forget it
+  void ComponentHidden(Control* c); // focus leaves it (and its children)
   void SetFocusTo(Control* c);
   void CreateNative();
   void ReleaseAll();
@@ -172,6 +173,8 @@ private:
   void DispatchMouse(const backend::Event& e);
   void MoveFocus(bool forward);
   Control* DefaultButton() const;
+  static Control* HitIn(const std::vector<Control*>& list, int x, int y, const Rect& clip);
+  static void PaintTree(gdi::HDC dc, Control* c, const Rect& clip);
 
   std::string name_;
   std::u16string caption_;
@@ -201,6 +204,7 @@ private:
   std::vector<Timer*> timers_;
   Control* focus_ = nullptr;
   Control* capture_ = nullptr;
+  bool capture_background_ = false;
   int buttons_ = 0;
 };
 

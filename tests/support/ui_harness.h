@@ -22,9 +22,12 @@
 //
 // Conventions:
 // - Each injecting call (Click, MoveTo, Press, Type, Compose, Close) queues
-//   the input and then Settle()s: it returns once the program waits again
-//   with nothing queued and no timer due now. Timers due later do not run:
-//   use RunFor or RunUntil to let virtual time pass.
+//   the input and then Settle()s: it returns once the program blocks to
+//   wait again, nothing queued and no timer due now; an operation that only
+//   sleeps and pumps (a typewriter effect) runs to its end first. Timers due
+//   later do not run: use RunFor or RunUntil to let virtual time pass. To
+//   act in the middle of such an operation, queue with Then::Return and
+//   RunUntil a condition: it is checked at every pump too.
 // - Names: "main" searches the window taking input first (the innermost
 //   modal one), then every loaded window, newest first; "Form1.main" names
 //   the window. Control-array elements are "pic_new(0)".
@@ -108,18 +111,22 @@ public:
   forms::Component* FindComponent(std::string_view name) const;
 
   // ---- input ----
-  void Click(std::string_view control);          // at its centre
-  void Click(forms::Control& control);
-  void ClickAt(forms::Window& window, int x, int y); // client pixels
-  void ClickAtScaled(forms::Window& window, int sx, int sy); // presented pixels
-  void MoveTo(std::string_view control);
-  void MoveTo(forms::Control& control);
-  void MoveAt(forms::Window& window, int x, int y);
-  void Press(int key, int shift = 0);            // a key down to InputWindow()
-  void PressOn(forms::Window& window, int key, int shift = 0);
-  void Type(std::u16string_view text);           // committed text
-  void Compose(std::u16string_view text, int cursor); // the input method's composition
-  void Close(forms::Window& window);             // its close box
+  // Then::Settle (the default) lets the program take the input and run
+  // until it is idle; Then::Return only queues it, for the program to take
+  // at its next turn (say, at a pump inside a RunUntil).
+  enum class Then { Settle, Return };
+  void Click(std::string_view control, Then then = Then::Settle); // at its centre
+  void Click(forms::Control& control, Then then = Then::Settle);
+  void ClickAt(forms::Window& window, int x, int y, Then then = Then::Settle); // client pixels
+  void ClickAtScaled(forms::Window& window, int sx, int sy, Then then = Then::Settle); // presented pixels
+  void MoveTo(std::string_view control, Then then = Then::Settle);
+  void MoveTo(forms::Control& control, Then then = Then::Settle);
+  void MoveAt(forms::Window& window, int x, int y, Then then = Then::Settle);
+  void Press(int key, int shift = 0, Then then = Then::Settle); // a key down to InputWindow()
+  void PressOn(forms::Window& window, int key, int shift = 0, Then then = Then::Settle);
+  void Type(std::u16string_view text, Then then = Then::Settle); // committed text
+  void Compose(std::u16string_view text, int cursor, Then then = Then::Settle); // the input method's composition
+  void Close(forms::Window& window, Then then = Then::Settle); // its close box
 
   // ---- message boxes ----
   forms::MessageBoxWindow* MsgBox() const;       // the open one, newest, or nullptr
@@ -139,7 +146,7 @@ private:
   void OnIdle(backend::Millis deadline); // program thread
   void Yield();                          // program thread
   void ClickPoint(forms::Window& w, int x, int y);
-  void Inject(const std::function<void()>& push);
+  void Inject(const std::function<void()>& push, Then then);
   bool PointOf(forms::Control& c, forms::Window** w, int* x, int* y);
 
   backend::HeadlessBackend backend_;

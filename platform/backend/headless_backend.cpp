@@ -1,0 +1,255 @@
+#include "platform/backend/headless_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace backend {
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() = default;
+
+HeadlessBackend::WindowRecord* HeadlessBackend::FindMutable(WindowId window) {
+  for (auto& r : windows_)
+    if (r.id == window && !r.destroyed) return &r;
+  return nullptr;
+}
+
+const HeadlessBackend::WindowRecord* HeadlessBackend::Find(WindowId window) const {
+  return const_cast<HeadlessBackend*>(this)->FindMutable(window);
+}
+
+static bool HasTitleBar(const WindowSpec& s) {
+  return s.frame != Frame::None && (!s.caption.empty() || s.close_box);
+}
+
+WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
+  WindowRecord r;
+  r.id = next_id_++;
+  r.spec = spec;
+  r.spec.icon32 = r.spec.icon16 = nullptr;
+  if (spec.icon32) r.icon32.assign(spec.icon32, spec.icon32 + 32 * 32);
+  if (spec.icon16) r.icon16.assign(spec.icon16, spec.icon16 + 16 * 16);
+  Rescale(r);
+  windows_.push_back(std::move(r));
+  return windows_.back().id;
+}
+
+void HeadlessBackend::Rescale(WindowRecord& r) {
+  r.image_width = std::max(0, r.spec.client_width) * scale_;
+  r.image_height = std::max(0, r.spec.client_height) * scale_;
+  r.image.assign(std::size_t(r.image_width) * r.image_height, 0);
+}
+
+void HeadlessBackend::DestroyWindow(WindowId window) {
+  if (auto* r = FindMutable(window)) {
+    r->destroyed = true;
+    r->shown = false;
+    if (text_window_ == window) text_window_ = 0;
+  }
+}
+
+void HeadlessBackend::ShowWindow(WindowId window, bool shown) {
+  if (auto* r = FindMutable(window)) r->shown = shown;
+}
+
+void HeadlessBackend::MoveWindow(WindowId window, int x, int y) {
+  if (auto* r = FindMutable(window)) {
+    r->x = x;
+    r->y = y;
+  }
+}
+
+void HeadlessBackend::GetWindowPosition(WindowId window, int* x, int* y) {
+  const auto* r = Find(window);
+  *x = r ? r->x : 0;
+  *y = r ? r->y : 0;
+}
+
+void HeadlessBackend::GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) {
+  const auto* r = Find(window);
+  const bool framed = r && HasTitleBar(r->spec);
+  *left = *right = *bottom = framed ? kFrameSide : 0;
+  *top = framed ? kTitleBar : 0;
+}
+
+void HeadlessBackend::RaiseWindow(WindowId window) {
+  if (auto* r = FindMutable(window)) ++r->raised;
+}
+
+void HeadlessBackend::ScreenSize(int* width, int* height) {
+  *width = screen_w_ / scale_;
+  *height = screen_h_ / scale_;
+}
+
+void HeadlessBackend::SetWindowCaption(WindowId window, const std::string& caption) {
+  if (auto* r = FindMutable(window)) r->spec.caption = caption;
+}
+
+void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) {
+  auto* r = FindMutable(window);
+  if (!r || !pixels) return;
+  ++r->presents;
+  r->last_dirty = dirty;
+  const int x0 = std::max(0, dirty.x), y0 = std::max(0, dirty.y);
+  const int x1 = std::min(r->spec.client_width, dirty.x + dirty.width);
+  const int y1 = std::min(r->spec.client_height, dirty.y + dirty.height);
+  const auto* base = reinterpret_cast<const unsigned char*>(pixels);
+  for (int y = y0; y < y1; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(base + std::ptrdiff_t(y) * stride_bytes);
+    for (int sy = 0; sy < scale_; ++sy) {
+      std::uint32_t* dst = r->image.data() + std::size_t(y * scale_ + sy) * r->image_width;
+      for (int x = x0; x < x1; ++x)
+        std::fill_n(dst + x * scale_, scale_, src[x] & 0x00FFFFFF);
+    }
+  }
+}
+
+std::optional<Event> HeadlessBackend::WaitEvent(Millis deadline) {
+  for (;;) {
+    if (!queue_.empty()) {
+      Event e = std::move(queue_.front());
+      queue_.pop_front();
+      return e;
+    }
+    const Millis before = now_;
+    if (idle_hook) idle_hook(deadline);
+    if (!queue_.empty()) continue;
+    if (deadline <= now_) return std::nullopt;
+    if (now_ != before) continue; // the hook moved the clock: look again
+    if (deadline == kForever) {
+      if (idle_hook) continue;
+      std::fprintf(stderr, "%s:%d: headless wait with nothing to wait for; quitting\n", __FILE__, __LINE__);
+      Event quit;
+      quit.kind = Event::Kind::Quit;
+      return quit;
+    }
+    now_ = deadline;
+    return std::nullopt;
+  }
+}
+
+void HeadlessBackend::Sleep(Millis ms) {
+  if (ms > 0) {
+    now_ += ms;
+    slept_ += ms;
+  }
+  if (idle_hook) idle_hook(now_);
+}
+
+void HeadlessBackend::AdvanceClock(Millis to) { now_ = std::max(now_, to); }
+
+void HeadlessBackend::StartTextInput(WindowId window, Rect area) {
+  text_window_ = window;
+  text_area_ = area;
+}
+
+void HeadlessBackend::StopTextInput() { text_window_ = 0; }
+
+void HeadlessBackend::SetScreenSize(int width, int height) {
+  screen_w_ = std::max(1, width);
+  screen_h_ = std::max(1, height);
+}
+
+void HeadlessBackend::SetScale(int scale) {
+  scale_ = std::max(1, scale);
+  for (auto& r : windows_)
+    if (!r.destroyed) Rescale(r);
+}
+
+void HeadlessBackend::Push(Event e) { queue_.push_back(std::move(e)); }
+
+static Event Make(Event::Kind kind, WindowId window) {
+  Event e;
+  e.kind = kind;
+  e.window = window;
+  return e;
+}
+
+void HeadlessBackend::InjectKey(WindowId window, int key, bool shift, bool ctrl, bool alt) {
+  Event e = Make(Event::Kind::KeyDown, window);
+  e.key = key;
+  e.shift = shift;
+  e.ctrl = ctrl;
+  e.alt = alt;
+  Push(std::move(e));
+}
+
+void HeadlessBackend::InjectText(WindowId window, const std::string& utf8) {
+  Event e = Make(Event::Kind::TextInput, window);
+  e.text = utf8;
+  Push(std::move(e));
+}
+
+void HeadlessBackend::InjectComposition(WindowId window, const std::string& utf8, int cursor) {
+  Event e = Make(Event::Kind::TextEditing, window);
+  e.text = utf8;
+  e.cursor = cursor;
+  Push(std::move(e));
+}
+
+static Event Pointer(Event::Kind kind, WindowId window, int x, int y, int button) {
+  Event e = Make(kind, window);
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  return e;
+}
+
+void HeadlessBackend::InjectMouseMove(WindowId window, int x, int y) {
+  Push(Pointer(Event::Kind::MouseMove, window, x, y, 1));
+}
+
+void HeadlessBackend::InjectMouseDown(WindowId window, int x, int y, int button) {
+  Push(Pointer(Event::Kind::MouseDown, window, x, y, button));
+}
+
+void HeadlessBackend::InjectMouseUp(WindowId window, int x, int y, int button) {
+  Push(Pointer(Event::Kind::MouseUp, window, x, y, button));
+}
+
+void HeadlessBackend::InjectClick(WindowId window, int x, int y, int button) {
+  InjectMouseMove(window, x, y);
+  InjectMouseDown(window, x, y, button);
+  InjectMouseUp(window, x, y, button);
+}
+
+void HeadlessBackend::InjectClose(WindowId window) { Push(Make(Event::Kind::Close, window)); }
+void HeadlessBackend::InjectQuit() { Push(Make(Event::Kind::Quit, 0)); }
+
+// Screen pixels to window units, rounding down as the screen's pointer would.
+static int Unscale(int v, int scale) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
+
+void HeadlessBackend::InjectMouseMoveScaled(WindowId window, int sx, int sy) {
+  InjectMouseMove(window, Unscale(sx, scale_), Unscale(sy, scale_));
+}
+
+void HeadlessBackend::InjectClickScaled(WindowId window, int sx, int sy, int button) {
+  InjectClick(window, Unscale(sx, scale_), Unscale(sy, scale_), button);
+}
+
+std::uint32_t HeadlessBackend::PresentedPixel(WindowId window, int sx, int sy) const {
+  const auto* r = Find(window);
+  if (!r || sx < 0 || sy < 0 || sx >= r->image_width || sy >= r->image_height) return 0xFFFFFFFF;
+  return r->image[std::size_t(sy) * r->image_width + sx];
+}
+
+bool HeadlessBackend::SavePng(WindowId window, const std::string& path) const {
+  const auto* r = Find(window);
+  if (!r || r->image_width <= 0 || r->image_height <= 0) {
+    std::fprintf(stderr, "%s:%d: no image of window %u to save as %s\n", __FILE__, __LINE__, window, path.c_str());
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(r->image.data()), r->image_width,
+                                                      r->image_height, 32, r->image_width * 4,
+                                                      SDL_PIXELFORMAT_RGB888);
+  const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) std::fprintf(stderr, "%s: cannot save PNG: %s\n", path.c_str(), SDL_GetError());
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+} // namespace backend
