@@ -129,17 +129,24 @@ void DrawDisabled(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
   if (width <= 0 || height <= 0) return;
   SavedColours kept(dest_dc);
   RegionCopy copy = CopyWithMask(dest_dc, x, y, width, height, SRCCOPY);
-  if (!copy.made()) return;
+  // The disabled look reaches a pixel beyond the shape (its highlight lies to
+  // the lower right), so the icon is drawn over a copy of the region and the
+  // copy put back: the effect stays inside its region like every other one.
+  MemorySurface canvas = MemorySurface::Compatible(dest_dc, width, height);
+  if (!copy.made() || !canvas.ok()) return;
+  BitBlt(canvas.dc(), 0, 0, width, height, dest_dc, x, y, SRCCOPY);
   BlackenTransparent(copy.colour.dc(), copy.mask.dc(), width, height);
   copy.colour.Deselect();
   copy.mask.Deselect();
   ICONINFO info{TRUE, 0, 0, copy.mask.bitmap(), copy.colour.bitmap()};
   HICON icon = CreateIconIndirect(&info);
   if (icon) {
-    DrawState(dest_dc, nullptr, Obj(icon), x, y, 0, 0, DST_ICON | DSS_DISABLED);
+    DrawState(canvas.dc(), nullptr, Obj(icon), 0, 0, 0, 0, DST_ICON | DSS_DISABLED);
     DestroyIcon(icon);
+    BitBlt(dest_dc, x, y, width, height, canvas.dc(), 0, 0, SRCCOPY);
   }
   copy.Release();
+  canvas.Release();
 }
 
 void DrawHalftoneShape(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {

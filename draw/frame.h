@@ -9,15 +9,11 @@
 
 namespace DrawEffect::detail {
 
-// gdi.h declares the object types without defining them, so the conversions
-// between a kind's handle and the common handle are spelled out here. Every
-// object type derives from GdiObject alone, which makes them address-preserving.
-template <class T>
-gdi::HGDIOBJ Obj(T* handle) {
-  return reinterpret_cast<gdi::HGDIOBJ>(handle);
-}
-inline gdi::HBITMAP AsBitmap(gdi::HGDIOBJ handle) { return reinterpret_cast<gdi::HBITMAP>(handle); }
-inline gdi::HICON AsIcon(gdi::HGDIOBJ handle) { return reinterpret_cast<gdi::HICON>(handle); }
+// The common handle of any platform object, and the checked way back: a
+// handle of another kind gives nullptr.
+inline gdi::HGDIOBJ Obj(gdi::GdiObject* handle) { return handle; }
+inline gdi::HBITMAP AsBitmap(gdi::HGDIOBJ handle) { return gdi::As<gdi::Bitmap>(handle); }
+inline gdi::HICON AsIcon(gdi::HGDIOBJ handle) { return gdi::As<gdi::Icon>(handle); }
 
 // A colour value (plain RGB or a system-colour reference) as RGB; a failed
 // conversion gives black, and its result code is otherwise ignored.

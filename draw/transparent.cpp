@@ -36,19 +36,6 @@ bool PlanBitmapDraw(HANDLE bitmap, std::int32_t width, std::int32_t height, Bitm
   return true;
 }
 
-// Draws the picture's bitmap at (0, 0) at its natural size.
-void CopyPicture(HDC into, HANDLE bitmap) {
-  // TEMPORARY until the raster layer's DrawState lands: a block copy through
-  // a context of its own, which needs the bitmap to be selected nowhere else.
-  HDC holder = CreateCompatibleDC(into);
-  HGDIOBJ previous = SelectObject(holder, bitmap);
-  if (previous) {
-    BitBlt(into, 0, 0, 1 << 30, 1 << 30, holder, 0, 0, SRCCOPY);
-    SelectObject(holder, previous);
-  }
-  DeleteDC(holder);
-}
-
 void DrawBitmapStepwise(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE bitmap) {
   const COLORREF key = ToRgb(mask_color);
   const int w = g.width;
@@ -56,7 +43,7 @@ void DrawBitmapStepwise(HDC dest_dc, int x, int y, const BitmapGeometry& g, HAND
 
   // The picture in the destination's pixel format.
   MemorySurface source = MemorySurface::Compatible(dest_dc, g.natural_width, g.natural_height);
-  CopyPicture(source.dc(), bitmap);
+  DrawState(source.dc(), nullptr, bitmap, 0, 0, 0, 0, DST_BITMAP);
 
   MemorySurface colour = MemorySurface::Compatible(dest_dc, w, h);
   MemorySurface mask = MemorySurface::Monochrome(dest_dc, w, h);

@@ -154,12 +154,16 @@ TEST_F(Effects, DrawHalftoneShapeKeepsEvenWhiteAndPaintsEvenShape) {
                          {RGB(5, 6, 7), kKey, RGB(5, 6, 7), kKey, kKey, RGB(5, 6, 7), kKey, RGB(5, 6, 7)}, 4));
 }
 
-TEST_F(Effects, DrawDisabledLeavesTransparentPixelsAlone) {
+TEST_F(Effects, DrawDisabledDrawsTheShapeInsideTheRegionOnly) {
   const Pixels all_key(8, kKey);
   EXPECT_TRUE(SamePixels(Apply4x2(DrawDisabled, all_key), all_key, 4));
+  // The shape in the last two columns: the look is the platform's, but it
+  // covers the shape, leaves the key pixels left of it, and (checked by
+  // Apply4x2) nothing outside the region changes.
   const Pixels half = {kKey, kKey, kA, kA, kKey, kKey, kA, kA};
   const Pixels out = Apply4x2(DrawDisabled, half);
   for (int i : {0, 1, 4, 5}) EXPECT_EQ(out[std::size_t(i)], kKey) << i;
+  for (int i : {2, 3, 6, 7}) EXPECT_NE(out[std::size_t(i)], kA) << i;
 }
 
 TEST_F(Effects, CrossFadeBlendsOpaqueSourcePixelsByLevel) {
