@@ -73,12 +73,15 @@ const char* FamilyOf(Face face) {
 }
 
 std::string FontFile(const char* family) {
+  // A configuration of our own, released afterwards, so that nothing of
+  // fontconfig outlives the look-up.
+  FcConfig* config = FcInitLoadConfigAndFonts();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   std::string file;
   FcChar8* found_family = nullptr;
   FcChar8* found_file = nullptr;
@@ -91,6 +94,7 @@ std::string FontFile(const char* family) {
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
   return file;
 }
 
