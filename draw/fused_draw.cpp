@@ -26,11 +26,9 @@ inline std::uint32_t Select(std::uint32_t d, std::uint32_t p, std::uint32_t key)
 }
 
 // dest[i] = picture[i] (mirrored: picture[-i]) unless that is the key colour.
-// Eight pixels a step; built twice, so that machines with 256-bit vectors
-// use them and others run the same code in two 128-bit halves.
+// Eight pixels a step.
 template <bool kMirrored>
-__attribute__((target_clones("avx2", "default")))
-void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
+__attribute__((always_inline)) inline void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
   const Pixels8 keys = {key, key, key, key, key, key, key, key};
   const std::uint32_t m = 0xFFFFFFu;
   const Pixels8 rgb = {m, m, m, m, m, m, m, m};
@@ -47,6 +45,21 @@ void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint
     std::memcpy(dest + i, &d, sizeof d);
   }
   for (; i < n; ++i) dest[i] = Select(dest[i], kMirrored ? picture[-i] : picture[i], key);
+}
+
+// Each row function is built twice on x86, so that machines with 256-bit
+// vectors use them and others run the same code in two 128-bit halves.
+#if defined(__x86_64__) || defined(__i386__)
+#define LN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LN_VECTOR_CLONES
+#endif
+
+LN_VECTOR_CLONES void DrawRowForward(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
+  DrawRow<false>(dest, picture, n, key);
+}
+LN_VECTOR_CLONES void DrawRowMirrored(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
+  DrawRow<true>(dest, picture, n, key);
 }
 
 } // namespace
@@ -74,9 +87,9 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
     const auto* in = reinterpret_cast<const std::uint32_t*>(picture.row0 + (row - y) * picture.stride);
     const std::int64_t column = left - x; // the region's column at `left`
     if (g.mirrored)
-      DrawRow<true>(out, in + (g.natural_width - 1 - column), n, key);
+      DrawRowMirrored(out, in + (g.natural_width - 1 - column), n, key);
     else
-      DrawRow<false>(out, in + column, n, key);
+      DrawRowForward(out, in + column, n, key);
   }
   return true;
 }

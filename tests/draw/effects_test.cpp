@@ -81,6 +81,8 @@ TEST_F(Effects, FillKeyColorPaintsOnlyKeyPixels) {
   EXPECT_TRUE(SamePixels(Apply4x2(FillKeyColor, no_key), no_key, 4));
   effect_color = RGB(1, 2, 3);
   EXPECT_EQ(Apply4x2(FillKeyColor, kMixed)[5], RGB(1, 2, 3));
+  effect_color = gdi::SystemColour(gdi::COLOR_WINDOW); // translated to white
+  EXPECT_EQ(Apply4x2(FillKeyColor, kMixed)[5], kWhite);
 }
 
 TEST_F(Effects, ShadeCheckerboardPaintsOddPixelsKeyColouredOrNot) {

@@ -33,6 +33,16 @@ TEST_P(KeyColourDraw, OnlyTheExactKeyIsTransparentAndBlackAndWhiteAreDrawn) {
   EXPECT_TRUE(SamePixels(dest.Get(), expected, 8));
 }
 
+TEST_P(KeyColourDraw, ASystemColourKeyIsTranslatedFirst) {
+  DrawEffect::mask_color = gdi::SystemColour(gdi::COLOR_BTNFACE);
+  COLORREF face = 0;
+  gdi::OleTranslateColor(DrawEffect::mask_color, nullptr, &face);
+  Picture picture(2, 1, {face, kKey});
+  Canvas dest(2, 1);
+  Draw(GetParam(), dest.dc(), 0, 0, 2, 1, picture.ref());
+  EXPECT_TRUE(SamePixels(dest.Get(), {kGrey, kKey}, 2));
+}
+
 // Picture pixel (c, r): distinct colours, every seventh one the key.
 Pixels Gradient(int width, int height) {
   Pixels p;
