@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string encoded;
-  std::size_t start = 0;
+  // An editor's byte-order mark is no part of the first line.
+  std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   int number = 0;
   bool ok = true;
   while (start < text.size()) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,27 @@ TEST(Chapters, PlaceholdersOnlyAfterTheirNameRequest) {
       EXPECT_TRUE(second_named) << "the second hero is named in chapter 1";
     }
   }
+}
+
+// The build step itself: notes and a byte-order mark dropped, CR LF after
+// every line, and a line that code page 932 cannot hold stops it by name.
+TEST(EncodeChapter, WritesCrLfAndRefusesWhatTheCodePageLacks) {
+  const fs::path folder = fs::path(LN_TEST_BINARY_DIR) / "encode";
+  fs::create_directories(folder);
+  auto run = [&](const std::string& source_text) {
+    std::ofstream(folder / "source.txt", std::ios::binary) << source_text;
+    fs::remove(folder / "out");
+    const std::string command = std::string("\"") + LN_ENCODE_CHAPTER + "\" \"" + (folder / "source.txt").string() +
+                                "\" \"" + (folder / "out").string() + "\" 2>\"" + (folder / "err").string() + "\"";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(run("\xEF\xBB\xBF# a note\n8 0 ,\xE3\x81\x82\r\nA"), 0);
+  EXPECT_EQ(ReadAll(folder / "out"), "8 0 ,\x82\xA0\r\nA\r\n");
+
+  EXPECT_NE(run("A\n8 0 ,\xF0\x9F\x8C\x99\n"), 0); // a crescent-moon emoji
+  EXPECT_FALSE(fs::exists(folder / "out")) << "nothing half-written";
+  EXPECT_NE(ReadAll(folder / "err").find("source.txt:2: error: the line does not fit code page 932"), std::string::npos)
+      << ReadAll(folder / "err");
 }
 
 } // namespace
