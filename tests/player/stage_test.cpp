@@ -1,0 +1,263 @@
+// The stage, checked on the pixels of main's backing image (600 x 396 seen).
+#include <gtest/gtest.h>
+
+#include "tests/player/player_fixture.h"
+
+namespace player_test {
+namespace {
+
+constexpr COLORREF kRed = RGB(200, 0, 0);       // back01
+constexpr COLORREF kBlue = RGB(0, 0, 200);      // back02, 300 x 200
+constexpr COLORREF kGreen = RGB(0, 200, 0);     // sibent01, left half key colour
+constexpr COLORREF kCyan = RGB(0, 200, 200);    // sibent03, 300 x 200
+constexpr COLORREF kMagenta = RGB(200, 0, 200); // sibent04
+constexpr COLORREF kYellow = RGB(250, 250, 0);  // ed01: opaque in columns 0-49
+constexpr COLORREF kOrange = RGB(250, 120, 0);  // ed02: opaque in columns 100-149
+constexpr COLORREF kTeal = RGB(0, 120, 120);    // ed03: opaque in columns 0-49
+
+class StageTest : public PlayerFixture {
+protected:
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    WriteSolid("back01", 600, 400, kRed);
+    WriteSolid("back02", 300, 200, kBlue);
+    WritePicture("sibent01", 600, 400, [](int x, int) { return x < 300 ? kKey : kGreen; });
+    WriteSolid("sibent03", 300, 200, kCyan);
+    WriteSolid("sibent04", 600, 400, kMagenta);
+    WritePicture("ed01", 200, 400, [](int x, int) { return x < 50 ? kYellow : kKey; });
+    WritePicture("ed02", 200, 400, [](int x, int) { return x >= 100 && x < 150 ? kOrange : kKey; });
+    WritePicture("ed03", 200, 400, [](int x, int) { return x < 50 ? kTeal : kKey; });
+  }
+  player::Form1& Loaded() {
+    player::Form1& p = StartPlayer();
+    OnProgram([&] { p.tm_Start.set_enabled(false); });
+    return p;
+  }
+  void Do(std::function<void(player::Form1&)> op) {
+    OnProgram([&] { op(*player_); });
+  }
+
+  // Every seen pixel of main in r is `colour`; names the first that is not.
+  testing::AssertionResult Region(forms::Rect r, COLORREF colour) {
+    r = forms::Intersect(r, {0, 0, 600, 396});
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
+        if (StagePixel(x, y) != colour)
+          return testing::AssertionFailure() << "pixel " << x << "," << y << " is 0x" << std::hex << StagePixel(x, y)
+                                             << ", not 0x" << colour;
+    return testing::AssertionSuccess();
+  }
+  static forms::Rect Strip(int slot) { return {(slot - 5) * 200, 0, 200, 400}; }
+  // A strip holding sprite ed01 (opaque columns 0-49) over `ground`.
+  testing::AssertionResult SpriteOne(int slot, COLORREF ground, bool mirrored = false) {
+    const int x = (slot - 5) * 200;
+    const forms::Rect block = mirrored ? forms::Rect{x + 150, 0, 50, 400} : forms::Rect{x, 0, 50, 400};
+    const forms::Rect rest = mirrored ? forms::Rect{x, 0, 150, 400} : forms::Rect{x + 50, 0, 150, 400};
+    if (auto r = Region(block, kYellow); !r) return r;
+    return Region(rest, ground);
+  }
+  std::vector<COLORREF> Image() {
+    std::vector<COLORREF> all;
+    for (int y = 0; y < 396; ++y)
+      for (int x = 0; x < 600; ++x) all.push_back(StagePixel(x, y));
+    return all;
+  }
+};
+
+TEST_F(StageTest, AtLoadingTheStageIsBlackAndTheLayersEmpty) {
+  player::Form1& p = Loaded();
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kBlack));
+  EXPECT_EQ(p.main.scale_width(), 600);
+  EXPECT_EQ(p.main.scale_height(), 396);
+  EXPECT_TRUE(p.view.picture().empty());
+  EXPECT_EQ(gdi::GetPixel(p.view.hDC(), 5, 5), kWhite);
+  EXPECT_EQ(gdi::GetPixel(p.chara[22].hDC(), 5, 5), kWhite);
+  EXPECT_EQ(gdi::GetPixel(p.back.hDC(), 5, 5), kBlack);
+  EXPECT_FALSE(p.lbl_Chapter.visible());
+}
+
+TEST_F(StageTest, BackgroundsReplaceEverythingAndBlackOrWhiteNeedNoFile) {
+  Loaded();
+  Do([](auto& p) {
+    p.PreloadSprites(u"1");
+    p.ShowBackground(1);
+    p.PlaceCharacter(5, 1);
+    p.ShowBackground(0);
+  });
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kWhite));
+  Do([](auto& p) { p.ShowBackground(-1); });
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kBlack));
+  Do([](auto& p) {
+    p.ShowEventPicture(4);
+    p.PlaceCharacter(6, 1);
+    p.ShowBackground(1);
+  });
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "the new background alone";
+  // A smaller background leaves the rest of back black.
+  Do([](auto& p) { p.ShowBackground(2); });
+  EXPECT_TRUE(Region({0, 0, 300, 200}, kBlue));
+  EXPECT_TRUE(Region({300, 0, 300, 396}, kBlack));
+  EXPECT_TRUE(Region({0, 200, 300, 196}, kBlack));
+}
+
+TEST_F(StageTest, EventPicturesPlainOverlaidAndZero) {
+  player::Form1& p = Loaded();
+  Do([](auto& p) {
+    p.PreloadSprites(u"1");
+    p.ShowBackground(1);
+    p.PlaceCharacter(7, 1);
+    p.ShowEventPicture(-1);
+  });
+  EXPECT_EQ(p.overlay_mode(), 1);
+  EXPECT_TRUE(Region({0, 0, 300, 396}, kRed)) << "key colour shows the background";
+  EXPECT_TRUE(Region({300, 0, 300, 396}, kGreen)) << "and the sprite is gone";
+
+  // Plain and smaller: at its own size, white where it does not reach.
+  Do([](auto& p) { p.ShowEventPicture(3); });
+  EXPECT_EQ(p.overlay_mode(), 0);
+  EXPECT_TRUE(Region({0, 0, 300, 200}, kCyan));
+  EXPECT_TRUE(Region({300, 0, 300, 396}, kWhite));
+  EXPECT_TRUE(Region({0, 200, 300, 196}, kWhite));
+
+  // Overlaid, the same picture is stretched over the whole stage.
+  Do([](auto& p) { p.ShowEventPicture(-3); });
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kCyan));
+
+  Do([](auto& p) {
+    p.PlaceCharacter(5, 1);
+    p.ShowEventPicture(0);
+  });
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "the background alone";
+}
+
+TEST_F(StageTest, SpritesReplaceTheirStripAndKeepTheOthers) {
+  Loaded();
+  // After a black-out, a placed strip shows the background still held by back.
+  Do([](auto& p) {
+    p.PreloadSprites(u"1,2");
+    p.ShowBackground(1);
+    p.ShowBackground(-1);
+    p.PlaceCharacter(5, 1);
+  });
+  EXPECT_TRUE(SpriteOne(5, kRed));
+  EXPECT_TRUE(Region({200, 0, 400, 396}, kBlack));
+
+  // Over a plain event picture only the centre strip changes.
+  Do([](auto& p) {
+    p.ShowEventPicture(4);
+    p.PlaceCharacter(6, 1);
+  });
+  EXPECT_TRUE(Region(Strip(5), kMagenta));
+  EXPECT_TRUE(SpriteOne(6, kRed));
+  EXPECT_TRUE(Region(Strip(7), kMagenta));
+
+  // Mirrored on the right; the sprites of the other strips carry over.
+  Do([](auto& p) { p.PlaceCharacter(7, -1); });
+  EXPECT_TRUE(SpriteOne(7, kRed, true));
+  EXPECT_TRUE(SpriteOne(6, kRed));
+  EXPECT_TRUE(Region(Strip(5), kMagenta));
+
+  // Two sprites in one strip: only the second stays; 0 clears the strip.
+  Do([](auto& p) { p.PlaceCharacter(6, 2); });
+  EXPECT_TRUE(Region({200, 0, 100, 396}, kRed));
+  EXPECT_TRUE(Region({300, 0, 50, 396}, kOrange));
+  EXPECT_TRUE(Region({350, 0, 50, 396}, kRed));
+  Do([](auto& p) { p.PlaceCharacter(7, 0); });
+  EXPECT_TRUE(Region(Strip(7), kRed));
+  EXPECT_TRUE(Region(Strip(5), kMagenta));
+}
+
+TEST_F(StageTest, PreloadTitleAndHideLeaveTheStageAsItIs) {
+  player::Form1& p = Loaded();
+  Do([](auto& p) {
+    p.ShowBackground(1);
+    p.PreloadSprites(u"1");
+    p.PlaceCharacter(6, 1);
+  });
+  const std::vector<COLORREF> before = Image();
+  Do([](auto& p) {
+    p.PreloadSprites(u"2,3");
+    p.ShowChapterTitle();
+  });
+  EXPECT_TRUE(p.lbl_Chapter.visible());
+  Do([](auto& p) { p.HideChapterTitle(); });
+  EXPECT_FALSE(p.lbl_Chapter.visible());
+  EXPECT_TRUE(Image() == before);
+}
+
+TEST_F(StageTest, ChapterTitleNamesTheChapterOrTheEpilogue) {
+  player::Form1& p = Loaded();
+  const std::pair<std::int16_t, std::u16string_view> cases[] = {
+      {0, u"Chapter 0"}, {1, u"Chapter 1"}, {4, u"Chapter 4"}, {5, u"Epilogue"}};
+  for (const auto& [chapter, title] : cases) {
+    Module1::chapter_no = chapter;
+    Do([](auto& p) { p.ShowChapterTitle(); });
+    EXPECT_EQ(p.lbl_Chapter.caption(), title);
+  }
+}
+
+TEST_F(StageTest, PreloadListsDropSignsAndNameTheirFilesByRange) {
+  WriteSolid("ed12", 200, 400, RGB(1, 1, 1));
+  WriteSolid("oa05", 200, 400, RGB(2, 2, 2));
+  WriteSolid("sr50", 200, 400, RGB(3, 3, 3));
+  WriteSolid("ed00", 200, 400, RGB(4, 4, 4));
+  player::Form1& p = Loaded();
+  Do([](auto& p) { p.PreloadSprites(u"12,-45, 150"); });
+  EXPECT_EQ(Module1::sprite_last, 2);
+  EXPECT_EQ(Module1::sprite_ids[0], 12);
+  EXPECT_EQ(Module1::sprite_ids[1], 45);
+  EXPECT_EQ(Module1::sprite_ids[2], 150);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(gdi::GetPixel(p.chara[k].hDC(), 100, 100), RGB(k + 1, k + 1, k + 1));
+
+  Do([](auto& p) { p.PreloadSprites(u""); });
+  EXPECT_EQ(Module1::sprite_last, -1);
+  EXPECT_EQ(Module1::FindSpriteSlot(12), 0);
+
+  // Sprite 0 loads (ed00) but placing 0 removes.
+  Do([](auto& p) {
+    p.PreloadSprites(u"0");
+    p.ShowBackground(1);
+    p.PlaceCharacter(5, 0);
+  });
+  EXPECT_EQ(gdi::GetPixel(p.chara[0].hDC(), 100, 100), RGB(4, 4, 4));
+  EXPECT_TRUE(Region(Strip(5), kRed));
+}
+
+TEST_F(StageTest, LongListsKeepTwentyOneSpritesAndBadFieldsAreLeftOut) {
+  Loaded();
+  std::u16string list;
+  for (int i = 1; i <= 23; ++i) list += (i > 1 ? u"," : u"") + io::Utf8ToUtf16(std::to_string(i));
+  testing::internal::CaptureStderr();
+  Do([&](auto& p) { p.PreloadSprites(list); });
+  EXPECT_EQ(Module1::sprite_last, 20);
+  EXPECT_EQ(Module1::sprite_ids[20], 21);
+  Do([](auto& p) { p.PreloadSprites(u"7,x,400,-32768,,8"); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Module1::sprite_last, 1);
+  EXPECT_EQ(Module1::sprite_ids[0], 7);
+  EXPECT_EQ(Module1::sprite_ids[1], 8);
+  EXPECT_NE(err.find("more than 21"), std::string::npos) << err;
+  EXPECT_NE(err.find("\"x\""), std::string::npos) << err;
+  EXPECT_NE(err.find("sprite 400"), std::string::npos) << err;
+}
+
+// A sprite the current list does not hold is loaded on demand into the spare
+// holder, not drawn from what a longer, earlier list left there.
+TEST_F(StageTest, SpriteMissingFromTheListIsLoadedOnDemandAndReported) {
+  Module1::message_speed = 3;
+  WriteChapter(0, {u"B 1,2,3", u"B 1", u"3 1", u"5 3", u"6 3", u"8 1,A,x"});
+  StartPlayer();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(RunUntilWaiting());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Region({0, 0, 50, 396}, kTeal));
+  EXPECT_TRUE(Region({50, 0, 150, 396}, kRed));
+  EXPECT_TRUE(Region({200, 0, 50, 396}, kTeal));
+  EXPECT_TRUE(Region({300, 0, 50, 396}, kRed)) << "not ed02, which the spare holder held";
+  const std::string chapter = io::ResolveAppPath("\\dat\\s00").value();
+  EXPECT_NE(err.find(chapter + ":4: sprite 3 is not in the preload list"), std::string::npos) << err;
+  EXPECT_NE(err.find(chapter + ":5: sprite 3"), std::string::npos) << err;
+}
+
+} // namespace
+} // namespace player_test
