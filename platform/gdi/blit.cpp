@@ -25,20 +25,91 @@ struct RowArgs {
 template <class T>
 using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a);
 
+// Row loops. GCC's default -O2 vectoriser leaves loops of unknown trip
+// count alone, so the main loop works on four 16-byte vectors at a time (the
+// same operation written once, for words and vectors alike) and a scalar
+// loop takes the tail.
+#if defined(__GNUC__) && !defined(__clang__)
+template <class T>
+struct VecOf;
+template <>
+struct VecOf<u32> {
+  typedef u32 type __attribute__((vector_size(16)));
+};
+template <>
+struct VecOf<u8> {
+  typedef u8 type __attribute__((vector_size(16)));
+};
+template <class T>
+using Vec = typename VecOf<T>::type;
+template <class T>
+constexpr int kLanes = 16 / int(sizeof(T));
+
+template <class T, class Op>
+inline void ForEachWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
+  using V = Vec<T>;
+  constexpr int L = kLanes<T>;
+  int i = 0;
+  for (; i + 4 * L <= n; i += 4 * L) {
+    V d0, d1, d2, d3, s0, s1, s2, s3;
+    std::memcpy(&d0, d + i, 16), std::memcpy(&d1, d + i + L, 16);
+    std::memcpy(&d2, d + i + 2 * L, 16), std::memcpy(&d3, d + i + 3 * L, 16);
+    std::memcpy(&s0, s + i, 16), std::memcpy(&s1, s + i + L, 16);
+    std::memcpy(&s2, s + i + 2 * L, 16), std::memcpy(&s3, s + i + 3 * L, 16);
+    d0 = op(d0, s0), d1 = op(d1, s1), d2 = op(d2, s2), d3 = op(d3, s3);
+    std::memcpy(d + i, &d0, 16), std::memcpy(d + i + L, &d1, 16);
+    std::memcpy(d + i + 2 * L, &d2, 16), std::memcpy(d + i + 3 * L, &d3, 16);
+  }
+  for (; i < n; ++i) d[i] = T(op(d[i], s[i]));
+}
+
+template <class T, class Op>
+inline void ForEach(T* __restrict d, int n, Op op) {
+  using V = Vec<T>;
+  constexpr int L = kLanes<T>;
+  int i = 0;
+  for (; i + 4 * L <= n; i += 4 * L) {
+    V d0, d1, d2, d3;
+    std::memcpy(&d0, d + i, 16), std::memcpy(&d1, d + i + L, 16);
+    std::memcpy(&d2, d + i + 2 * L, 16), std::memcpy(&d3, d + i + 3 * L, 16);
+    d0 = op(d0), d1 = op(d1), d2 = op(d2), d3 = op(d3);
+    std::memcpy(d + i, &d0, 16), std::memcpy(d + i + L, &d1, 16);
+    std::memcpy(d + i + 2 * L, &d2, 16), std::memcpy(d + i + 3 * L, &d3, 16);
+  }
+  for (; i < n; ++i) d[i] = T(op(d[i]));
+}
+#else
+template <class T, class Op>
+inline void ForEachWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
+  constexpr int kChunk = 64 / int(sizeof(T));
+  int i = 0;
+  for (; i + kChunk <= n; i += kChunk)
+    for (int k = 0; k < kChunk; ++k) d[i + k] = T(op(d[i + k], s[i + k]));
+  for (; i < n; ++i) d[i] = T(op(d[i], s[i]));
+}
+
+template <class T, class Op>
+inline void ForEach(T* __restrict d, int n, Op op) {
+  constexpr int kChunk = 64 / int(sizeof(T));
+  int i = 0;
+  for (; i + kChunk <= n; i += kChunk)
+    for (int k = 0; k < kChunk; ++k) d[i + k] = T(op(d[i + k]));
+  for (; i < n; ++i) d[i] = T(op(d[i]));
+}
+#endif
+
 // The general case, for every one of the 256 operations.
 template <class T>
 void GenericRow(T* d, const T* s, int n, const RowArgs<T>& a) {
   const RopKernel<T> k = a.kernel;
   if (!s) {
-    for (int i = 0; i < n; ++i) d[i] = T((d[i] & k.and0) ^ k.xor0);
+    ForEach(d, n, [k](auto dv) { return (dv & k.and0) ^ k.xor0; });
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    const T sv = s[i], ns = T(~sv);
-    const T and_mask = T((ns & k.and0) | (sv & k.and1));
-    const T xor_mask = T((ns & k.xor0) | (sv & k.xor1));
-    d[i] = T((d[i] & and_mask) ^ xor_mask);
-  }
+  ForEachWithSource(d, s, n, [k](auto dv, auto sv) {
+    const auto ns = ~sv;
+    return (dv & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1));
+  });
 }
 
 template <class T>
@@ -47,30 +118,30 @@ void CopyRow(T* d, const T* s, int n, const RowArgs<T>&) {
 }
 template <class T>
 void AndRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  for (int i = 0; i < n; ++i) d[i] &= s[i];
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) { return dv & sv; });
 }
 template <class T>
 void PaintRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  for (int i = 0; i < n; ++i) d[i] |= s[i];
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) { return dv | sv; });
 }
 template <class T>
 void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  for (int i = 0; i < n; ++i) d[i] &= T(~s[i]);
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) { return dv & ~sv; });
 }
 template <class T>
 void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a) {
   const T m = a.mask;
-  for (int i = 0; i < n; ++i) d[i] = T(~s[i] & m);
+  ForEachWithSource(d, s, n, [m](auto, auto sv) { return ~sv & m; });
 }
 template <class T>
 void InvertRow(T* d, const T*, int n, const RowArgs<T>& a) {
   const T m = a.mask;
-  for (int i = 0; i < n; ++i) d[i] = T(~d[i] & m);
+  ForEach(d, n, [m](auto dv) { return ~dv & m; });
 }
 template <class T>
 void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a) {
   const T p = a.pattern;
-  for (int i = 0; i < n; ++i) d[i] = p;
+  ForEach(d, n, [p](auto dv) { return (dv & T(0)) | p; });
 }
 
 bool fast_rops = true;
@@ -106,10 +177,75 @@ void Pack24(const u32* in, int n, u8* row, int x0) {
   }
 }
 
+// d[i] = s[-i]: a mirrored row.
+#if defined(__GNUC__) && !defined(__clang__)
+void ReverseCopy(u32* __restrict d, const u32* __restrict s, int n) {
+  using V4 = u32 __attribute__((vector_size(16)));
+  const V4 reversed = {3, 2, 1, 0};
+  int i = 0;
+  // Four independent vectors an iteration keep loads and stores in flight.
+  for (; i + 16 <= n; i += 16) {
+    V4 a, b, c, e;
+    std::memcpy(&a, s - i - 3, sizeof a);
+    std::memcpy(&b, s - i - 7, sizeof b);
+    std::memcpy(&c, s - i - 11, sizeof c);
+    std::memcpy(&e, s - i - 15, sizeof e);
+    a = __builtin_shuffle(a, reversed);
+    b = __builtin_shuffle(b, reversed);
+    c = __builtin_shuffle(c, reversed);
+    e = __builtin_shuffle(e, reversed);
+    std::memcpy(d + i, &a, sizeof a);
+    std::memcpy(d + i + 4, &b, sizeof b);
+    std::memcpy(d + i + 8, &c, sizeof c);
+    std::memcpy(d + i + 12, &e, sizeof e);
+  }
+  for (; i < n; ++i) d[i] = s[-i];
+}
+#else
+void ReverseCopy(u32* __restrict d, const u32* __restrict s, int n) {
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    for (int k = 0; k < 16; ++k) d[i + k] = s[-(i + k)];
+  for (; i < n; ++i) d[i] = s[-i];
+}
+#endif
+
 bool Bit(const u8* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
-// Words that are all ones or zero, packed into bits from bit `offset` of out[0].
-// A word counts as 1 when it equals `one` under the colour mask.
+// Sixteen colour words to sixteen bits, first word in the top bit of o[0]:
+// 1 where the word equals `one` under the colour mask.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
+using V4 = int __attribute__((vector_size(16)));
+inline void Pack16(const u32* p, u32 one, u8* o) {
+  const V4 key = {int(one), int(one), int(one), int(one)};
+  const V4 rgb = {int(kRgbMask), int(kRgbMask), int(kRgbMask), int(kRgbMask)};
+  const V4 reversed = {3, 2, 1, 0}; // so that the first pixel lands in the high bit
+  auto load = [&](int at) {
+    V4 v;
+    std::memcpy(&v, p + at, sizeof v);
+    return __builtin_shuffle((v & rgb) == key, reversed);
+  };
+  const V4 a = load(0), b = load(4), c = load(8), d = load(12);
+  const auto bytes = __builtin_ia32_packsswb128(__builtin_ia32_packssdw128(b, a), __builtin_ia32_packssdw128(d, c));
+  const unsigned bits = unsigned(__builtin_ia32_pmovmskb128(bytes));
+  o[0] = u8(bits);
+  o[1] = u8(bits >> 8);
+}
+#else
+inline void Pack16(const u32* p, u32 one, u8* o) {
+  // Bytes of 0 or 1, gathered eight at a time into one byte by a multiply.
+  u8 eq[16];
+  for (int k = 0; k < 16; ++k) eq[k] = (p[k] & kRgbMask) == one ? 1 : 0;
+  std::uint64_t lo, hi;
+  std::memcpy(&lo, eq, 8);
+  std::memcpy(&hi, eq + 8, 8);
+  o[0] = u8((lo * 0x8040201008040201ull) >> 56);
+  o[1] = u8((hi * 0x8040201008040201ull) >> 56);
+}
+#endif
+
+// Colour words packed into bits from bit `offset` of out[0]: 1 where a word
+// equals `one` under the colour mask.
 void PackEquals(const u32* in, int n, u32 one, int offset, u8* out) {
   const std::size_t bytes = std::size_t(offset + n + 7) >> 3;
   std::memset(out, 0, bytes);
@@ -117,17 +253,8 @@ void PackEquals(const u32* in, int n, u32 one, int offset, u8* out) {
   // The head, up to the first whole byte.
   for (; i < n && (offset + i) & 7; ++i)
     if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
-  // Whole bytes, eight pixels each, without branches.
   u8* o = out + ((offset + i) >> 3);
-  const int whole = (n - i) / 8;
-  const u32* p = in + i;
-  for (int b = 0; b < whole; ++b, p += 8) {
-    o[b] = u8(u8((p[0] & kRgbMask) == one) << 7 | u8((p[1] & kRgbMask) == one) << 6 |
-              u8((p[2] & kRgbMask) == one) << 5 | u8((p[3] & kRgbMask) == one) << 4 |
-              u8((p[4] & kRgbMask) == one) << 3 | u8((p[5] & kRgbMask) == one) << 2 |
-              u8((p[6] & kRgbMask) == one) << 1 | u8((p[7] & kRgbMask) == one));
-  }
-  i += whole * 8;
+  for (; i + 16 <= n; i += 16, o += 2) Pack16(in + i, one, o);
   for (; i < n; ++i)
     if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
 }
@@ -176,7 +303,7 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
   *first = int(lo);
   for (long long c = lo; c < hi; ++c) {
     const long long k = extent > 0 ? c - origin : origin - c;
-    const long long o = SourceOffset(k, ad, as);
+    const long long o = ad == as ? k : SourceOffset(k, ad, as); // unit scale needs no division
     const long long s = src_extent > 0 ? src_origin + o : src_origin - o;
     if (s < 0 || s >= src_limit) {
       if (out->empty()) {
@@ -232,8 +359,7 @@ const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m,
     const u32* row = b.Row32(src_y);
     if (m.forward) return row + cols[0];
     if (m.reverse) {
-      const u32* start = row + cols[0];
-      for (int i = 0; i < n; ++i) tmp[i] = start[-i];
+      ReverseCopy(tmp, row + cols[0], n);
     } else {
       for (int i = 0; i < n; ++i) tmp[i] = row[cols[i]];
     }
@@ -303,8 +429,7 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
     const int y = m.dest_y0 + j;
     u32* dp = direct ? db.Row32(y) + m.dest_x0 : scratch.dest.data();
     if (reverse_copy) {
-      const u32* start = s->bitmap->Row32(m.rows[j]) + m.columns[0];
-      for (int i = 0; i < m.width; ++i) dp[i] = start[-i];
+      ReverseCopy(dp, s->bitmap->Row32(m.rows[j]) + m.columns[0], m.width);
       continue;
     }
     const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch.source.data()) : nullptr;
