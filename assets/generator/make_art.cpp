@@ -276,7 +276,8 @@ int main(int argc, char** argv) {
     Canvas small(16, 16), large(32, 32);
     DrawIcon(small);
     DrawIcon(large);
-    ok &= paint::WriteIco(folder + "/icon.ico", {&small, &large});
+    // The large image first: loaders that take a single image take the first.
+    ok &= paint::WriteIco(folder + "/icon.ico", {&large, &small});
     ok &= small.WritePng(folder + "/icon16.png");
     ok &= large.WritePng(folder + "/icon32.png");
   }

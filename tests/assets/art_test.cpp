@@ -136,10 +136,11 @@ TEST(BalloonMarker, WedgeBaseTipAndOutlineExactly) {
 TEST(ProgramIcon, SixteenAndThirtyTwo) {
   const std::vector<IconImage> images = ReadIco(Art() / "icon.ico");
   ASSERT_EQ(images.size(), 2u);
-  EXPECT_EQ(images[0].width, 16);
-  EXPECT_EQ(images[0].height, 16);
-  EXPECT_EQ(images[1].width, 32);
-  EXPECT_EQ(images[1].height, 32);
+  // 32 first, as single-image loaders take the first entry.
+  EXPECT_EQ(images[0].width, 32);
+  EXPECT_EQ(images[0].height, 32);
+  EXPECT_EQ(images[1].width, 16);
+  EXPECT_EQ(images[1].height, 16);
   for (const IconImage& image : images) {
     EXPECT_TRUE(image.Clear(0, 0)) << "corner outside the disc";
     EXPECT_FALSE(image.Clear(image.width / 2, image.height / 2)) << "centre";
