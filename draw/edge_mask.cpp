@@ -1,12 +1,10 @@
-#include <cstdlib>
-#include <limits>
-
 #include "draw/draw_effect.h"
 #include "draw/frame.h"
 
 namespace DrawEffect {
 
 using namespace gdi;
+using detail::Magnitude;
 using detail::MemorySurface;
 using detail::Obj;
 
@@ -14,8 +12,7 @@ COLORREF BuildEdgeMask(HDC& mask_dc, HDC& source_dc, std::int32_t& x, std::int32
                        std::int32_t& height) {
   // A negative width counts as its absolute value for the whole call, so the
   // copy below fills the mask's own columns instead of landing left of it.
-  if (width < 0) width = width == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
-                                                                         : -width;
+  width = Magnitude(width);
   const COLORREF background = GetPixel(source_dc, x, y);
   if (width == 0 || height <= 0) return background; // an empty region: the mask is left alone
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/gdi/gdi.h"
 
@@ -109,6 +110,12 @@ constexpr Tile kDenseShade{4, {0b1110, 0b1011}};  // 0 1 1 1 / 1 1 0 1
 // Repeats the tile over (0, 0, width, height) of pattern_dc by doubling
 // copies; 32-bit counters, so any side works.
 void TilePattern(gdi::HDC pattern_dc, int width, int height, const Tile& tile);
+
+// |value|, with the one value that has no positive counterpart taken as the
+// largest int.
+inline int Magnitude(int value) {
+  return value >= 0 ? value : value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
+}
 
 // W4: width rounded up to a multiple of 4, so 24-bit rows carry no padding.
 inline int RoundUpTo4(int width) { return width % 4 == 0 ? width : width + 4 - width % 4; }

@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <limits>
-
 #include "draw/bitmap_paths.h"
 #include "draw/draw_effect.h"
 #include "draw/frame.h"
@@ -24,7 +21,7 @@ bool PlanBitmapDraw(HANDLE bitmap, std::int32_t width, std::int32_t height, Bitm
   } else if (width < 0) {
     // Mirrored into |width| columns at the natural height, so every column of
     // the buffer holds picture pixels whatever the width.
-    g.width = width == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -width;
+    g.width = Magnitude(width);
     g.height = info.bmHeight;
     g.mirrored = true;
   } else {
