@@ -53,20 +53,13 @@ void Memcpy(benchmark::State& state, int width, int height) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
 }
 
-void Blit(benchmark::State& state, DWORD rop) {
-  Surface src(600, 400, 32), dest(600, 400, 32);
-  for (auto _ : state) {
-    BitBlt(dest.dc, 0, 0, 600, 400, src.dc, 0, 0, rop);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * 600 * 400 * 4);
-}
-
-void Mask(benchmark::State& state) {
-  Surface src(600, 400, 32), mask(600, 400, 1);
+// A whole 600 x 400 colour bitmap into a colour one, or into a monochrome
+// mask (pixels of the source's background colour become 1).
+void Blit(benchmark::State& state, UINT dest_bits, DWORD rop) {
+  Surface src(600, 400, 32), dest(600, 400, dest_bits);
   SetBkColor(src.dc, RGB(255, 0, 128));
   for (auto _ : state) {
-    BitBlt(mask.dc, 0, 0, 600, 400, src.dc, 0, 0, SRCCOPY);
+    BitBlt(dest.dc, 0, 0, 600, 400, src.dc, 0, 0, rop);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * 600 * 400 * 4);
@@ -85,10 +78,10 @@ void Mirrored(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("memcpy/600x400", Memcpy, 600, 400);
-  benchmark::RegisterBenchmark("BitBlt/SRCCOPY/600x400", Blit, SRCCOPY);
-  benchmark::RegisterBenchmark("BitBlt/SRCAND/600x400", Blit, SRCAND);
-  benchmark::RegisterBenchmark("BitBlt/SRCPAINT/600x400", Blit, SRCPAINT);
-  benchmark::RegisterBenchmark("BitBlt/mask/600x400", Mask);
+  benchmark::RegisterBenchmark("BitBlt/SRCCOPY/600x400", Blit, 32, SRCCOPY);
+  benchmark::RegisterBenchmark("BitBlt/SRCAND/600x400", Blit, 32, SRCAND);
+  benchmark::RegisterBenchmark("BitBlt/SRCPAINT/600x400", Blit, 32, SRCPAINT);
+  benchmark::RegisterBenchmark("BitBlt/mask/600x400", Blit, 1, SRCCOPY);
   benchmark::RegisterBenchmark("memcpy/200x400", Memcpy, 200, 400);
   benchmark::RegisterBenchmark("StretchBlt/mirrored/200x400", Mirrored);
   benchmark::Initialize(&argc, argv);

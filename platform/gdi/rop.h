@@ -16,6 +16,14 @@ constexpr unsigned RopIndex(DWORD rop) { return (rop >> 16) & 0xFF; }
 constexpr bool RopUsesSource(unsigned index) { return ((index >> 2) ^ index) & 0x33; }
 constexpr bool RopUsesPattern(unsigned index) { return ((index >> 4) ^ index) & 0x0F; }
 
+// One row of the operation table (rop_table.cpp), indexed by the code's third byte.
+struct RopEntry {
+  std::uint8_t and_bits; // bit (p << 1 | s): the result follows D
+  std::uint8_t xor_bits; // bit (p << 1 | s): the result where D is 0
+  const char* formula;   // reverse Polish over P, S, D; n not, a and, o or, x xor
+};
+extern const RopEntry kRopTable[256];
+
 // Tests turn the fast paths off to prove them against the general evaluation.
 void UseFastRops(bool on);
 bool FastRopsOn();
@@ -30,13 +38,14 @@ struct RopKernel {
 
 template <class T>
 RopKernel<T> MakeKernel(unsigned index, T pattern, T value_mask) {
-  auto f = [index](int p, int s, int d) -> T { return (index >> (p << 2 | s << 1 | d)) & 1 ? T(~T(0)) : T(0); };
+  const RopEntry& e = kRopTable[index & 0xFF];
+  auto all = [](unsigned bits, int p, int s) -> T { return (bits >> (p << 1 | s)) & 1 ? T(~T(0)) : T(0); };
   const T np = T(~pattern);
   RopKernel<T> k;
-  k.xor0 = T(((np & f(0, 0, 0)) | (pattern & f(1, 0, 0))) & value_mask);
-  k.and0 = T((np & (f(0, 0, 0) ^ f(0, 0, 1))) | (pattern & (f(1, 0, 0) ^ f(1, 0, 1))));
-  k.xor1 = T(((np & f(0, 1, 0)) | (pattern & f(1, 1, 0))) & value_mask);
-  k.and1 = T((np & (f(0, 1, 0) ^ f(0, 1, 1))) | (pattern & (f(1, 1, 0) ^ f(1, 1, 1))));
+  k.and0 = T((np & all(e.and_bits, 0, 0)) | (pattern & all(e.and_bits, 1, 0)));
+  k.xor0 = T(((np & all(e.xor_bits, 0, 0)) | (pattern & all(e.xor_bits, 1, 0))) & value_mask);
+  k.and1 = T((np & all(e.and_bits, 0, 1)) | (pattern & all(e.and_bits, 1, 1)));
+  k.xor1 = T(((np & all(e.xor_bits, 0, 1)) | (pattern & all(e.xor_bits, 1, 1))) & value_mask);
   return k;
 }
 
