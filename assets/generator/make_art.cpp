@@ -97,6 +97,43 @@ void DrawTitle(Canvas& canvas) {
   cairo_fill(cr);
   cairo_pop_group_to_source(cr);
   cairo_paint(cr);
+  // Inside the ring, below the menu: the hill with the observatory and its
+  // lamp, the sea at its foot.
+  cairo_save(cr);
+  cairo_arc(cr, cx, cy, 76, 0, 2 * kPi);
+  cairo_clip(cr);
+  paint::SetColour(cr, Rgb{120, 186, 178}, 0.7);
+  cairo_rectangle(cr, 0, 226, 300, 20);
+  cairo_fill(cr);
+  paint::SetColour(cr, Rgb{240, 250, 220}, 0.9);
+  cairo_set_line_width(cr, 1);
+  for (const double gx : {92.0, 118.0, 140.0, 236.0}) {
+    cairo_move_to(cr, gx, 230.5);
+    cairo_line_to(cr, gx + 8, 230.5);
+  }
+  cairo_stroke(cr);
+  paint::SetColour(cr, Rgb{86, 146, 98});
+  cairo_move_to(cr, 150, 240);
+  cairo_curve_to(cr, 166, 226, 180, 214, 200, 213);
+  cairo_curve_to(cr, 212, 213, 220, 222, 232, 240);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  paint::SetColour(cr, Rgb{54, 100, 68});
+  cairo_rectangle(cr, 193, 206, 14, 8);
+  cairo_fill(cr);
+  cairo_arc(cr, 200, 206, 7, kPi, 2 * kPi);
+  cairo_fill(cr);
+  paint::SetColour(cr, Rgb{255, 236, 150});
+  cairo_rectangle(cr, 198.5, 208, 3, 3);
+  cairo_fill(cr);
+  // The lamp's beam over the sea.
+  cairo_move_to(cr, 199, 205);
+  cairo_line_to(cr, 80, 203); // stays below the End button (bottom 201)
+  cairo_line_to(cr, 80, 224);
+  cairo_close_path(cr);
+  paint::SetColour(cr, Rgb{255, 246, 190}, 0.35);
+  cairo_fill(cr);
+  cairo_restore(cr);
   // Little lights drifting on and beyond the ring.
   for (int i = 0; i < 18; ++i) {
     const double a = random.Range(0, 2 * kPi), r = random.Range(70, 112);

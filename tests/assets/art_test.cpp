@@ -91,6 +91,37 @@ TEST(Artwork, HoverButtonsDifferOnlyInTheLettering) {
   }
 }
 
+// The faces are cut from the title's own ground, so a button shows no seam
+// against the title around it: its edge pixels are the title's pixels there.
+TEST(Artwork, ButtonEdgesJoinTheTitleWithoutASeam) {
+  cairo_surface_t* title = cairo_image_surface_create_from_png((Art() / "title.png").c_str());
+  ASSERT_EQ(cairo_surface_status(title), CAIRO_STATUS_SUCCESS);
+  auto pixel = [](cairo_surface_t* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x];
+  };
+  const struct {
+    const char* name;
+    int left, top;
+  } buttons[] = {{"new", 119, 114}, {"load", 119, 141}, {"end", 119, 177}, {"info", 228, 281}, {"aboutnn", 0, 280}};
+  for (const auto& b : buttons) {
+    for (const char* state : {"_0.png", "_1.png"}) {
+      const std::string name = std::string(b.name) + state;
+      cairo_surface_t* face = cairo_image_surface_create_from_png((Art() / name).c_str());
+      ASSERT_EQ(cairo_surface_status(face), CAIRO_STATUS_SUCCESS) << name;
+      const int w = cairo_image_surface_get_width(face), h = cairo_image_surface_get_height(face);
+      int differing = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x : {0, w - 1}) differing += pixel(face, x, y) != pixel(title, b.left + x, b.top + y);
+      }
+      for (int x = 0; x < w; ++x) differing += pixel(face, x, 0) != pixel(title, b.left + x, b.top);
+      EXPECT_EQ(differing, 0) << name;
+      cairo_surface_destroy(face);
+    }
+  }
+  cairo_surface_destroy(title);
+}
+
 TEST(BalloonMarker, WedgeBaseTipAndOutlineExactly) {
   const std::vector<IconImage> images = ReadIco(Art() / "huki.ico");
   ASSERT_EQ(images.size(), 1u);
