@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/forms/control.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/window.h"
@@ -87,7 +88,10 @@ void Application::ShowModal(Window& window, Window* owner) {
   std::erase(modal_, &window);
   window.modal_ = false;
   window.owner_ = nullptr;
-  if (!ending_ && owner && owner->is_loaded() && owner->native_id()) backend_.RaiseWindow(owner->native_id());
+  if (!ending_ && owner && owner->is_loaded() && owner->native_id()) {
+    backend_.RaiseWindow(owner->native_id());
+    if (Control* f = owner->focused()) f->FocusChanged(true); // its text box takes the input method back
+  }
 }
 
 void Application::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }

@@ -161,6 +161,7 @@ protected:
 
 private:
   friend class Window;
+  friend class Application;
   friend class ParentRef;
   void AddChild(Control* child);
   void RemoveChild(Control* child);

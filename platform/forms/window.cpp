@@ -170,7 +170,12 @@ void Window::CreateNative() {
 void Window::Show() {
   Load();
   if (!loaded_) return;
-  if (!native_) CreateNative();
+  if (!native_) {
+    CreateNative();
+    // Focus given before the window existed (a text box's input method
+    // needs the native window) is given again now.
+    if (focus_) focus_->FocusChanged(true);
+  }
   if (!focus_) MoveFocus(true);
   if (!shown_) {
     shown_ = true;
@@ -312,6 +317,7 @@ void Window::Invalidate(const Rect& r) {
 }
 
 void Window::RefreshNow() {
+  Invalidate();
   PaintPending();
 }
 

@@ -114,7 +114,7 @@ public:
   // ---- painting ----
   void Invalidate();              // the whole client area, soon
   void Invalidate(const Rect& r); // client coordinates, soon
-  void RefreshNow();              // repaint what is pending and present now
+  void RefreshNow();              // the whole client area, now
   void RefreshNow(const Rect& r);
 
   // ---- events ----

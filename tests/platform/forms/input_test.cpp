@@ -272,3 +272,27 @@ TEST(TextBox, ShowsItsCompositionInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// Focus given in the load handler, before the native window exists, still
+// starts the input method once the window shows.
+struct NameEntry : forms::Window {
+  NameEntry() : Window("NameEntry") {
+    on_load = [this] { Text1.SetFocus(); };
+  }
+  forms::PictureBox Picture1{*this, "Picture1", 56, 32, 17, 17}; // first in the tab order
+  forms::TextBox Text1{*this, "Text1", 208, 16, 145, 25};
+};
+
+TEST(TextBox, FocusGivenAtLoadStartsTheInputMethod) {
+  test_support::UiHarness h;
+  auto& w = h.Make<NameEntry>();
+  h.Start(w);
+  EXPECT_TRUE(w.Text1.has_focus());
+  EXPECT_EQ(h.backend().text_input_window(), w.native_id());
+  h.Type(u"x");
+  EXPECT_EQ(w.Text1.text(), u"x");
+}
+
+} // namespace
