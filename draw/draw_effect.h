@@ -39,7 +39,8 @@ void DrawPictureTransparent(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, st
 // source_dc: 1 where a pixel has the region's background colour (its top-left
 // pixel) and is connected to the region's border through such pixels. Returns
 // that background colour. A negative width is made positive in the caller's
-// variable and used so; the mask is written only in (0, 0, width, height).
+// variable and used so; the mask is written only in (0, 0, width, height),
+// and not at all for an empty region or one too large for a working bitmap.
 gdi::COLORREF BuildEdgeMask(gdi::HDC& mask_dc, gdi::HDC& source_dc, std::int32_t& x, std::int32_t& y,
                             std::int32_t& width, std::int32_t& height);
 
@@ -72,7 +73,8 @@ void CrossFade(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t wi
                gdi::HDC source_dc, std::int32_t source_x, std::int32_t source_y, std::int16_t level);
 // Opaque pixels: each channel becomes 255 - c.
 void DrawInverted(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-// Draws the region's opaque shape over it in the platform's disabled style.
+// Draws the region's opaque shape over it in the platform's disabled style,
+// clipped to the region (the style's highlight would reach a pixel beyond).
 void DrawDisabled(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Rewrites the whole region: where (i + j) is even a white pixel stays white
 // and another opaque pixel becomes the effect colour; every other pixel
