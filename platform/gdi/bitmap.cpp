@@ -169,8 +169,9 @@ int GetDIBits(HDC, HBITMAP hbitmap, UINT start, UINT lines, void* bits, BITMAPIN
     const int y = b->height - 1 - from_bottom;
     BYTE* row = out + std::size_t(layout.bottom_up ? i : count - 1 - i) * layout.row_bytes;
     std::memset(row, 0, layout.row_bytes);
+    const std::uint32_t* colour = b->bits_per_pixel == 32 ? b->Row32(y) : nullptr;
     for (int x = 0; x < columns; ++x) {
-      const std::uint32_t p = b->Get(x, y);
+      const std::uint32_t p = colour ? colour[x] : b->Get(x, y);
       BYTE* px = row + x * layout.bytes_per_pixel;
       px[0] = BYTE(p);
       px[1] = BYTE(p >> 8);
@@ -191,9 +192,14 @@ int SetDIBits(HDC, HBITMAP hbitmap, UINT start, UINT lines, const void* bits, co
   for (int i = 0; i < count; ++i) {
     const int y = b->height - 1 - (first + i);
     const BYTE* row = in + std::size_t(layout.bottom_up ? i : count - 1 - i) * layout.row_bytes;
+    std::uint32_t* colour = b->bits_per_pixel == 32 ? b->Row32(y) : nullptr;
     for (int x = 0; x < columns; ++x) {
       const BYTE* px = row + x * layout.bytes_per_pixel;
-      b->Set(x, y, std::uint32_t(px[0]) | std::uint32_t(px[1]) << 8 | std::uint32_t(px[2]) << 16);
+      const std::uint32_t p = std::uint32_t(px[0]) | std::uint32_t(px[1]) << 8 | std::uint32_t(px[2]) << 16;
+      if (colour)
+        colour[x] = p;
+      else
+        b->Set(x, y, p);
     }
   }
   return count;

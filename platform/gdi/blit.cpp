@@ -284,8 +284,9 @@ struct Mapping {
 };
 
 // Maps destination offsets 0..|extent|-1 onto source offsets, nearest neighbour.
+// 128-bit, since offsets and extents may each come near 2^32.
 int SourceOffset(long long k, long long dest_extent, long long src_extent) {
-  return int((2 * k + 1) * src_extent / (2 * dest_extent));
+  return int((__int128(2 * k + 1) * src_extent) / (2 * __int128(dest_extent)));
 }
 
 // The destination positions [lo, hi) that both fit the destination (size `limit`)

@@ -204,6 +204,19 @@ TEST_F(BlitTest, StretchPicksNearestPixels) {
   EXPECT_TRUE(PixelsAre(flipped, [](int x, int y) { return RGB((2 - x) * 10, (1 - y) * 10, 0); }));
 }
 
+// Extents near the limits of their type neither overflow nor reach outside.
+TEST_F(BlitTest, HugeExtentsStayInside) {
+  Canvas src(4, 4, 32), dest(6, 6, 32);
+  src.Fill([](int, int) { return RGB(9, 9, 9); });
+  EXPECT_TRUE(StretchBlt(dest.dc, INT32_MIN + 10, 0, INT32_MAX, 6, src.dc, 0, 0, 4, 4, SRCCOPY));
+  EXPECT_TRUE(StretchBlt(dest.dc, 5, 5, INT32_MIN + 1, INT32_MIN + 1, src.dc, 3, 3, INT32_MIN + 1, -4, SRCCOPY));
+  EXPECT_TRUE(BitBlt(dest.dc, INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX, src.dc, 0, 0, SRCCOPY));
+  EXPECT_TRUE(BitBlt(dest.dc, 0, 0, INT32_MAX, INT32_MAX, src.dc, INT32_MIN, INT32_MIN, SRCCOPY));
+  EXPECT_TRUE(PatBlt(dest.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, WHITENESS));
+  // The first call reaches columns 0 to 8 and draws them from the last source column.
+  EXPECT_EQ(dest.At(0, 0), RGB(9, 9, 9));
+}
+
 TEST_F(BlitTest, PatternOperationsUseTheBrush) {
   Canvas c(8, 4, 32), m(20, 2, 1);
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));

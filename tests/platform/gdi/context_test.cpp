@@ -63,6 +63,23 @@ TEST_F(ContextTest, SelectionGivesBackPreviousObjectsAndGuardsDeletion) {
   EXPECT_TRUE(DeleteDC(other));
 }
 
+// A context starts with no font of its own; what SelectObject hands back
+// for it restores that default when selected again.
+TEST_F(ContextTest, FontSlotGivesBackTheDefault) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = new Font(FontSpec{}, nullptr);
+  EXPECT_EQ(GetCurrentObject(dc, ObjectKind::Font), nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(GetCurrentObject(dc, ObjectKind::Font), font);
+  EXPECT_FALSE(DeleteObject(font));
+  EXPECT_EQ(SelectObject(dc, previous), font);
+  EXPECT_EQ(GetCurrentObject(dc, ObjectKind::Font), nullptr);
+  EXPECT_TRUE(DeleteObject(previous)) << "the default is never deleted";
+  EXPECT_TRUE(DeleteObject(font));
+  DeleteDC(dc);
+}
+
 TEST_F(ContextTest, DeletingAContextReleasesItsSelections) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 2, 2);
