@@ -55,6 +55,9 @@ public:
   // ---- message window ----
   void ShowMessage(std::u16string_view argument);
   void ClearMessageWindow();
+  // One step of the typewriter: c in code page 932 at (x, top) of msg1,
+  // clipped to the text area, shown at once.
+  void TypeCharacter(char16_t c, int x, int top);
 
   // ---- controls, bottom first ----
   forms::PictureBox main{*this, "main", 0, 0, 604, 400};

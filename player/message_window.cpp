@@ -30,15 +30,11 @@ void Form1::ShowMessage(std::u16string_view argument) {
   msg0.set_caption(message.speaker.text);
   if (!Pump()) return;
 
-  gdi::HDC dc = msg1.hDC();
   int top = 0;
   for (const script::MessageField& line : message.lines) {
     int x = 0;
     for (char16_t c : line.text) {
-      gdi::RECT rect{x, top, kClipRight, kClipBottom};
-      const std::string bytes = gdi::ToCodePage932(c);
-      gdi::DrawText(dc, bytes.c_str(), -1, &rect, 0);
-      msg1.RefreshNow();
+      TypeCharacter(c, x, top);
       x += kCell;
       // Read afresh for every character: the settings dialog may change it
       // in the middle of a message.
@@ -50,6 +46,16 @@ void Form1::ShowMessage(std::u16string_view argument) {
     if (Module1::message_speed >= kInstant && !Pump()) return;
     top += kRow;
   }
+}
+
+void Form1::TypeCharacter(char16_t c, int x, int top) {
+  gdi::RECT rect{x, top, kClipRight, kClipBottom};
+  const std::string bytes = gdi::ToCodePage932(c);
+  gdi::DrawText(msg1.hDC(), bytes.c_str(), -1, &rect, 0);
+  // Only the cell changed (the surface was brought up to date by the pump
+  // before the text); two cells by two rows leave room for any overhang.
+  const forms::Rect area = msg1.ClientRectInWindow();
+  RefreshNow(forms::Intersect({area.x + x, area.y + top, 2 * kCell, 2 * kRow}, area));
 }
 
 void Form1::ClearMessageWindow() {

@@ -83,7 +83,9 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
                                        Ref(chara[k].picture()));
   }
   CopyStage(work, main);
-  main.RefreshNow();
+  // Only strip x changed: the other strips went from main to work and back.
+  const forms::Rect stage = main.ClientRectInWindow();
+  RefreshNow(forms::Intersect({stage.x + x, stage.y, kStripWidth, stage.height}, stage));
   Pump();
 }
 

@@ -61,6 +61,16 @@ TEST_F(MessageWindowTest, LinesGoToEighteenPixelRowsInSixteenPixelCells) {
   EXPECT_FALSE(TextInk({0, 0, 569, 81}));
 }
 
+TEST_F(MessageWindowTest, EachTypedCharacterIsOnScreenAtOnce) {
+  player::Form1& p = Loaded();
+  for (std::int16_t speed : {0, 3}) {
+    Module1::message_speed = speed;
+    Clear();
+    Show(u"1,A,■あ■,W■i," + Blocks(36));
+    EXPECT_EQ(ScreenDiffers(p.msg1), std::nullopt) << "speed " << speed;
+  }
+}
+
 TEST_F(MessageWindowTest, EmptyLineKeepsItsRowAndCostsNoDelay) {
   Loaded();
   Module1::message_speed = 2;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +183,19 @@ protected:
       for (int x = r.x; x < r.x + r.width; ++x)
         if (TextPixel(x, y) != kWhite) return true;
     return false;
+  }
+  // The first point of `surface` whose presented pixel differs from its
+  // backing image, or nullopt when the reader sees what it holds.
+  std::optional<std::pair<int, int>> ScreenDiffers(forms::PictureBox& surface) {
+    const forms::Rect at = surface.ClientRectInWindow();
+    for (int y = 0; y < surface.scale_height(); ++y)
+      for (int x = 0; x < surface.scale_width(); ++x) {
+        const COLORREF c = gdi::GetPixel(surface.hDC(), x, y);
+        const std::uint32_t rgb = std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 |
+                                  gdi::GetBValue(c);
+        if (h.backend().PresentedPixel(player_->native_id(), at.x + x, at.y + y) != rgb) return std::pair{x, y};
+      }
+    return std::nullopt;
   }
   bool Waiting() { return player_->is_loaded() && player_->lbl_Next.visible(); }
   bool RunUntilWaiting(backend::Millis timeout = 60000) {

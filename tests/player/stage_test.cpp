@@ -167,6 +167,19 @@ TEST_F(StageTest, SpritesReplaceTheirStripAndKeepTheOthers) {
   EXPECT_TRUE(Region(Strip(5), kMagenta));
 }
 
+TEST_F(StageTest, TheReaderSeesTheCompositeAfterEachPlacement) {
+  player::Form1& p = Loaded();
+  Do([](auto& p) {
+    p.PreloadSprites(u"1");
+    p.ShowBackground(1);
+    p.ShowBackground(-1); // shown only when main is next painted
+    p.PlaceCharacter(5, 1);
+    p.PlaceCharacter(7, -1);
+    p.PlaceCharacter(6, 1);
+  });
+  EXPECT_EQ(ScreenDiffers(p.main), std::nullopt);
+}
+
 TEST_F(StageTest, PreloadTitleAndHideLeaveTheStageAsItIs) {
   player::Form1& p = Loaded();
   Do([](auto& p) {

@@ -1,0 +1,106 @@
+// The player's two hot paths on the headless backend, each beside a memcpy
+// of the bytes it must at least touch, in the same run:
+//   PlaceCharacter: two whole-stage copies, a strip copy, a transparent draw,
+//                   the refresh of main and its pump; against one 600 x 400
+//                   stage (goal: within 8x).
+//   TypedCharacter: one character drawn into msg1 and msg1 refreshed; against
+//                   msg1's 569 x 81 image (goal: within 4x).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "draw/draw_effect.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/forms/forms.h"
+#include "player/form1.h"
+#include "state/module1.h"
+
+namespace {
+
+constexpr std::uint32_t kKeyPixel = 0xFF0080; // RGB(255, 0, 128) as 0x00RRGGBB
+
+// A 0x00RRGGBB picture: a textured figure inside an ellipse, key colour
+// around it (about 40 % of a sprite).
+media::Picture MakePicture(int width, int height, double outside) {
+  std::vector<std::uint32_t> p(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double dx = (x - width / 2.0) / (width / 2.0), dy = (y - height / 2.0) / (height / 2.0);
+      p[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+          dx * dx + dy * dy > outside ? kKeyPixel : (std::uint32_t(x * 5 % 256) << 16 | std::uint32_t(y % 256) << 8);
+    }
+  return media::Picture::FromBitmap(gdi::CreateBitmap(width, height, 1, 32, p.data()), width, height);
+}
+
+// A loaded player with a background and one preloaded sprite, no chapter.
+struct Player {
+  backend::HeadlessBackend backend;
+  forms::Application app{backend};
+  player::Form1 form;
+  Player() {
+    DrawEffect::mask_color = gdi::RGB(255, 0, 128);
+    DrawEffect::mask_mode = -1;
+    form.Show();
+    form.tm_Start.set_enabled(false);
+    form.back.LoadPicture(MakePicture(600, 400, 100.0));
+    form.chara[0].LoadPicture(MakePicture(200, 400, 0.75));
+    Module1::sprite_ids[0] = 1;
+    Module1::sprite_last = 0;
+    form.ShowBackground(-1);
+  }
+  ~Player() { form.Unload(); }
+};
+
+Player& Shared() {
+  static Player* p = new Player; // lives to the end of the process
+  return *p;
+}
+
+void PlaceCharacter(benchmark::State& state) {
+  Player& p = Shared();
+  int slot = 5;
+  for (auto _ : state) {
+    p.form.PlaceCharacter(slot, slot == 6 ? -1 : 1);
+    slot = slot == 7 ? 5 : slot + 1;
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * 600 * 400 * 4);
+}
+BENCHMARK(PlaceCharacter);
+
+void TypedCharacter(benchmark::State& state) {
+  Player& p = Shared();
+  const std::u16string text = u"メッセージはこのように表示されます";
+  std::size_t i = 0;
+  int x = 0, top = 0;
+  for (auto _ : state) {
+    p.form.TypeCharacter(text[i], x, top);
+    i = (i + 1) % text.size();
+    x += 16;
+    if (x > 560) {
+      x = 0;
+      top = (top + 18) % 90;
+      if (top == 0) p.form.msg1.Cls();
+    }
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * 569 * 81 * 4);
+}
+BENCHMARK(TypedCharacter);
+
+void Memcpy(benchmark::State& state, std::size_t bytes) {
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+BENCHMARK_CAPTURE(Memcpy, stage_600x400, std::size_t(600) * 400 * 4)->Name("memcpy/stage_600x400");
+BENCHMARK_CAPTURE(Memcpy, msg1_569x81, std::size_t(569) * 81 * 4)->Name("memcpy/msg1_569x81");
+
+} // namespace
+
+BENCHMARK_MAIN();
