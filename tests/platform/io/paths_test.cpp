@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_ = (fs::path(LN_TEST_BINARY_DIR) / "paths_app").string();
+    // One folder a test: CTest runs the tests of this file in parallel.
+    app_ = (fs::path(LN_TEST_BINARY_DIR) / "paths_app" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name())
+               .string();
     fs::remove_all(app_);
     fs::create_directories(app_ + "/dat");
     fs::create_directories(app_ + "/IMG/Sub");
