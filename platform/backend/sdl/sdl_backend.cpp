@@ -15,6 +15,12 @@ namespace {
 
 bool g_open = false;
 
+void ReleaseSdl() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Sound may still hold SDL; only the last user shuts it down.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
 
@@ -67,6 +73,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
     std::fprintf(stderr, "sdl backend: cannot open the display: %s\n", SDL_GetError());
     return nullptr;
   }
+  // Without a display SDL falls back to drawing into memory: a program
+  // nobody can see or reach. Only someone who asked for that gets it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+    const char* display = SDL_getenv("DISPLAY");
+    std::fprintf(stderr, "sdl backend: cannot open the display (DISPLAY=%s); no window can be shown\n",
+                 display ? display : "unset");
+    ReleaseSdl();
+    return nullptr;
+  }
   // Some platforms start with text input on; the input method must stay
   // out of the way until a text box asks for it.
   SDL_StopTextInput();
@@ -81,9 +99,7 @@ SdlBackend::~SdlBackend() {
   SDL_StopTextInput();
   for (auto& [id, w] : windows_) SDL_DestroyWindow(w.sdl);
   windows_.clear();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  // Sound may still hold SDL; only the last user shuts it down.
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  ReleaseSdl();
   g_open = false;
 }
 

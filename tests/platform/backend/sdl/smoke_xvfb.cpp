@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +294,20 @@ TEST(SdlWindows, PositionsAndScreenSpeakUnscaledOuterUnits) {
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   EXPECT_EQ(sw, usable.w / 2);
   EXPECT_EQ(sh, usable.h / 2);
+}
+
+TEST(SdlOpen, RefusesAProgramNobodyCouldSeeAndOnlyOneAtATime) {
+  {
+    auto first = SdlBackend::Open(1);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(SdlBackend::Open(1));
+  }
+  // With no reachable display SDL would draw into memory instead.
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  setenv("DISPLAY", ":987", 1);
+  EXPECT_FALSE(SdlBackend::Open(1));
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_TRUE(SdlBackend::Open(1)); // and nothing was left half open
 }
 
 TEST(SdlWait, KeepsItsDeadline) {
