@@ -115,6 +115,12 @@ TEST(Pointer, HiddenControlsAreBackgroundAndTheTopmostShownControlIsHit) {
   h.ClickAt(w, 20, 15);
   h.ClickAt(w, 120, 15);
   EXPECT_EQ(w.log, (std::vector<std::string>{"hover", "hover click", "bg 120", "bg click"}));
+  w.log.clear();
+  w.hover.SendToBack(); // explicit z-order: normal is on top now
+  h.MoveAt(w, 20, 15);
+  w.normal.SendToBack();
+  h.MoveAt(w, 20, 15);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"normal 10", "hover"}));
 }
 
 TEST(Pointer, AClickNeedsThePressAndReleaseOnTheSameControl) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "tests/support/ui_harness.h"
@@ -209,6 +210,10 @@ TEST(Harness, RunUntilReportsAWaitThatCannotEnd) {
   EXPECT_NONFATAL_FAILURE(result = h.RunUntil([] { return false; }, 5000, "the impossible"), "the impossible");
   EXPECT_FALSE(result);
   EXPECT_EQ(h.Now(), 5000); // the reaper's virtual time passed
+  const std::vector<std::string> shots = h.SaveScreenshots("check");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(shots[0]));
+  std::filesystem::remove(shots[0]);
 }
 
 TEST(Version, IsTheProjectVersion) {

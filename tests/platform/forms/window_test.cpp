@@ -149,3 +149,45 @@ TEST(PictureBox, OffScreenImagesAreMadeOnlyWhenUsed) {
 }
 
 } // namespace
+
+namespace {
+
+// An icon whose left half is transparent by its mask.
+media::Picture HalfIcon() {
+  gdi::HBITMAP mask = gdi::CreateBitmap(8, 8, 1, 1, nullptr);
+  gdi::HBITMAP colour = gdi::CreateBitmap(8, 8, 1, 32, nullptr);
+  gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, mask);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) gdi::SetPixelV(dc, x, y, x < 4 ? kWhite : gdi::RGB(0, 0, 0));
+  gdi::SelectObject(dc, colour);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) gdi::SetPixelV(dc, x, y, x < 4 ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 0, 0));
+  gdi::SelectObject(dc, old);
+  gdi::DeleteDC(dc);
+  gdi::ICONINFO info{gdi::TRUE, 0, 0, mask, colour};
+  gdi::HICON icon = gdi::CreateIconIndirect(&info);
+  gdi::DeleteObject(mask);
+  gdi::DeleteObject(colour);
+  return media::Picture::FromIcon(icon, 8, 8);
+}
+
+struct Marker : forms::Window {
+  Marker() : Window("Marker") {
+    set_client_size(50, 50);
+    set_back_color(kWhite);
+    huki.set_picture(HalfIcon());
+  }
+  forms::Image huki{*this, "huki", 10, 10, 8, 8};
+};
+
+TEST(Image, DrawsAnIconThroughItsMask) {
+  test_support::UiHarness h;
+  auto& w = h.Make<Marker>();
+  h.Start(w);
+  EXPECT_EQ(w.PixelAt(11, 12), kWhite);             // transparent: the window shows
+  EXPECT_EQ(w.PixelAt(16, 12), gdi::RGB(255, 0, 0)); // opaque
+  EXPECT_EQ(w.huki.picture().type(), media::kPicTypeIcon);
+}
+
+} // namespace
