@@ -282,6 +282,14 @@ void UiHarness::MoveAt(forms::Window& window, int x, int y, Then then) {
   Inject([&] { backend_.InjectMouseMove(window.native_id(), x, y); }, then);
 }
 
+void UiHarness::Focus(std::string_view control) {
+  forms::Control* c = Find(control);
+  if (!c) return;
+  c->SetFocus();
+  if (!c->has_focus()) ADD_FAILURE() << "control \"" << control << "\" cannot take the focus";
+  Settle();
+}
+
 void UiHarness::Press(int key, int shift, Then then) {
   forms::Window* w = InputWindow();
   if (!w) {

@@ -122,6 +122,9 @@ public:
   void MoveTo(std::string_view control, Then then = Then::Settle);
   void MoveTo(forms::Control& control, Then then = Then::Settle);
   void MoveAt(forms::Window& window, int x, int y, Then then = Then::Settle);
+  // Gives a control the keyboard focus (as a click or Tab would), so that
+  // Press and Type reach it; a failure if it cannot take the focus.
+  void Focus(std::string_view control);
   void Press(int key, int shift = 0, Then then = Then::Settle); // a key down to InputWindow()
   void PressOn(forms::Window& window, int key, int shift = 0, Then then = Then::Settle);
   void Type(std::u16string_view text, Then then = Then::Settle); // committed text

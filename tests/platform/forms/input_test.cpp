@@ -60,7 +60,7 @@ TEST(Keys, EnterAndSpaceClickTheFocusedButton) {
   test_support::UiHarness h;
   auto& w = h.Make<Keys>();
   h.Start(w);
-  w.button.SetFocus();
+  h.Focus("button");
   h.Press(forms::key::Return);
   h.Press(forms::key::Space);
   h.Press('A');
