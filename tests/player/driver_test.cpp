@@ -291,14 +291,43 @@ TEST_F(ProgressTest, EpilogueWritesOnlyTheChapterAndShowsTheEndingPanel) {
 
 // ---- faults ----
 
-TEST_F(DriverTest, MissingChapterFileNamesItClosesThePlayerAndRecordsNothing) {
-  Module1::chapter_no = 2;
-  player::Form1& p = StartPlayer();
+// A chapter that cannot be read: a message box names the file, the player
+// closes, nothing is recorded.
+void ExpectChapterRefused(test_support::UiHarness& h, player::Form1& p) {
   ASSERT_TRUE(h.RunUntil([&] { return h.MsgBox() != nullptr; }));
   EXPECT_NE(h.MsgBox()->text().find(u"s02"), std::u16string::npos);
   h.AnswerMsgBox();
   EXPECT_FALSE(p.is_loaded());
   EXPECT_FALSE(fs::exists(io::SettingsFilePath(Module1::kAppName)));
+}
+
+TEST_F(DriverTest, MissingChapterFileIsNamedAndClosesThePlayer) {
+  Module1::chapter_no = 2;
+  ExpectChapterRefused(h, StartPlayer());
+}
+
+TEST_F(DriverTest, ChapterThatIsAFolderIsNamedAndClosesThePlayer) {
+  fs::create_directories(app_ + "/dat/s02");
+  Module1::chapter_no = 2;
+  ExpectChapterRefused(h, StartPlayer());
+}
+
+TEST_F(DriverTest, ReopenedPlayerStartsAfresh) {
+  Module1::message_speed = 3;
+  WriteSolid("back01", 600, 400, RGB(10, 20, 30));
+  WriteChapter(0, {u"3 1", u"D", u"8 1,A,x"});
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  h.Close(p);
+  h.Call([&] { p.ShowModal(opener_); });
+  EXPECT_TRUE(p.tm_Start.enabled());
+  EXPECT_EQ(StagePixel(300, 200), kBlack);
+  EXPECT_TRUE(p.back.picture().empty());
+  EXPECT_FALSE(p.lbl_Chapter.visible());
+  EXPECT_FALSE(p.huki.visible());
+  EXPECT_FALSE(p.lbl_Next.visible());
+  EXPECT_EQ(p.msg0.caption(), u"");
+  ASSERT_TRUE(RunUntilWaiting()) << "and plays the chapter again";
 }
 
 TEST_F(DriverTest, MalformedLinesAreReportedWithTheirLineAndTheStoryGoesOn) {
