@@ -38,7 +38,11 @@ Form1::Form1() : Window("Form1") {
   tm_Auto.on_timer = [this] { tm_Auto_Timer(); };
 }
 
-Form1::~Form1() = default;
+// A window destroyed while still loaded runs no unload handler; its chapter
+// file must not stay open for the next player.
+Form1::~Form1() {
+  if (is_loaded()) io::FileClose(1);
+}
 
 void Form1::SetUpLook() {
   set_caption(std::u16string(kPlayerCaption));

@@ -29,7 +29,6 @@ inline constexpr int kStageWidth = 600;
 inline constexpr int kStageHeight = 400;
 inline constexpr int kStripWidth = 200;
 inline constexpr int kSpriteHolders = 23;
-inline constexpr gdi::COLORREF kKeyColour = gdi::RGB(255, 0, 128);
 
 class Form1 : public forms::Window {
 public:

@@ -101,6 +101,17 @@ TEST_F(DriverTest, AutomaticAdvanceCountsFromTheMomentTheMarkerShows) {
   EXPECT_EQ(SoundTime("next") - shown, 2000);
 }
 
+TEST_F(DriverTest, NameAskedByTheScriptShowsInTheNextMessage) {
+  Module1::message_speed = 3;
+  WriteChapter(0, {u"C", u"8 1,＠の番,x"});
+  player::SetAskHeroName([](std::int16_t hero, forms::Window&) {
+    if (hero == 1) Module1::chara_nm = u"ユウ";
+  });
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_EQ(p.msg0.caption(), u"ユウの番");
+}
+
 // ---- the stage-click rule ----
 
 TEST_F(DriverTest, StageClickPausesAutomaticAdvanceAndRestartsItWithTheNewInterval) {
@@ -219,6 +230,13 @@ TEST_F(ProgressTest, NewGameRestartsProgressAndPlaysOnToTheEnding) {
   EXPECT_EQ(Module1::chapter_no, 5);
   const std::string file = StoreFile();
   EXPECT_NE(file.find("Chapter_no=5\n"), std::string::npos) << file;
+}
+
+TEST_F(ProgressTest, StoredTimerOfTenGivesATenSecondAdvance) {
+  Store(Module1::kKeyMessageTimer, u"10");
+  Module1::LoadSettings();
+  player::Form1& p = StartPlayer();
+  EXPECT_EQ(p.tm_Auto.interval(), 10000);
 }
 
 TEST_F(ProgressTest, ReplayOfTheReachedChapterGoesOnAndRecords) {
