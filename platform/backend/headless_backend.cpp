@@ -31,8 +31,11 @@ WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
   r.id = next_id_++;
   r.spec = spec;
   r.spec.icon32 = r.spec.icon16 = nullptr;
+  r.spec.icon32_alpha = r.spec.icon16_alpha = nullptr;
   if (spec.icon32) r.icon32.assign(spec.icon32, spec.icon32 + 32 * 32);
   if (spec.icon16) r.icon16.assign(spec.icon16, spec.icon16 + 16 * 16);
+  if (spec.icon32_alpha) r.icon32_alpha.assign(spec.icon32_alpha, spec.icon32_alpha + 32 * 32);
+  if (spec.icon16_alpha) r.icon16_alpha.assign(spec.icon16_alpha, spec.icon16_alpha + 16 * 16);
   Rescale(r);
   windows_.push_back(std::move(r));
   return windows_.back().id;

@@ -81,8 +81,9 @@ public:
   // ---- what the program did ----
   struct WindowRecord {
     WindowId id = 0;
-    WindowSpec spec;                 // icon pointers cleared; see icon32/icon16
+    WindowSpec spec;                 // icon pointers cleared; see icon32/icon16 and their alpha
     std::vector<std::uint32_t> icon32, icon16;
+    std::vector<std::uint8_t> icon32_alpha, icon16_alpha; // empty when not given
     int x = 0, y = 0;                // outer top-left, windows' units
     bool shown = false;
     bool destroyed = false;

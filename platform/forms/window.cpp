@@ -10,40 +10,55 @@
 
 namespace forms {
 
+// The rows of a bitmap as 0x00RRGGBB (monochrome: white or black).
+static std::vector<std::uint32_t> RowsOf(gdi::HBITMAP bitmap, int size) {
+  std::vector<std::uint32_t> pixels;
+  gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, bitmap);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const gdi::COLORREF c = gdi::GetPixel(dc, x, y);
+      pixels.push_back((std::uint32_t(gdi::GetRValue(c)) << 16) | (std::uint32_t(gdi::GetGValue(c)) << 8) |
+                       gdi::GetBValue(c));
+    }
+  gdi::SelectObject(dc, old);
+  gdi::DeleteDC(dc);
+  return pixels;
+}
+
 WindowIcon WindowIcon::FromPicture(const media::Picture& picture) {
   WindowIcon out;
   if (picture.empty() || picture.width() <= 0 || picture.height() <= 0) return out;
-  auto render = [&](int size) {
-    std::vector<std::uint32_t> pixels;
-    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-    gdi::HBITMAP bits = gdi::CreateCompatibleBitmap(nullptr, size, size);
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, bits);
+  auto render = [&](int size, std::vector<std::uint32_t>* pixels, std::vector<std::uint8_t>* alpha) {
     if (picture.type() == media::kPicTypeIcon) {
-      gdi::HANDLE copy = gdi::CopyImage(picture.handle(), gdi::IMAGE_ICON, size, size, 0);
-      if (copy) {
-        gdi::DrawState(dc, nullptr, copy, 0, 0, 0, 0, gdi::DST_ICON);
-        gdi::DestroyIcon(static_cast<gdi::HICON>(copy));
+      auto* copy = static_cast<gdi::HICON>(gdi::CopyImage(picture.handle(), gdi::IMAGE_ICON, size, size, 0));
+      gdi::ICONINFO info{};
+      if (!copy || !gdi::GetIconInfo(copy, &info)) {
+        if (copy) gdi::DestroyIcon(copy);
+        return;
       }
+      *pixels = RowsOf(info.hbmColor, size);
+      for (std::uint32_t m : RowsOf(info.hbmMask, size)) alpha->push_back(m ? 0 : 255); // 1 = transparent
+      gdi::DeleteObject(info.hbmColor);
+      gdi::DeleteObject(info.hbmMask);
+      gdi::DestroyIcon(copy);
     } else if (picture.type() == media::kPicTypeBitmap) {
+      gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+      gdi::HBITMAP bits = gdi::CreateCompatibleBitmap(nullptr, size, size);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, bits);
       gdi::HDC src = gdi::CreateCompatibleDC(nullptr);
       gdi::HGDIOBJ old_src = gdi::SelectObject(src, picture.handle());
       gdi::StretchBlt(dc, 0, 0, size, size, src, 0, 0, picture.width(), picture.height(), gdi::SRCCOPY);
       gdi::SelectObject(src, old_src);
       gdi::DeleteDC(src);
+      gdi::SelectObject(dc, old);
+      gdi::DeleteDC(dc);
+      *pixels = RowsOf(bits, size);
+      gdi::DeleteObject(bits);
     }
-    const gdi::BitmapView view = gdi::ViewBitmap(bits);
-    if (view.row0 && view.bits_per_pixel == 32)
-      for (int y = 0; y < size; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(view.row0 + std::ptrdiff_t(y) * view.stride);
-        pixels.insert(pixels.end(), row, row + size);
-      }
-    gdi::SelectObject(dc, old);
-    gdi::DeleteObject(bits);
-    gdi::DeleteDC(dc);
-    return pixels;
   };
-  out.pixels32 = render(32);
-  out.pixels16 = render(16);
+  render(32, &out.pixels32, &out.alpha32);
+  render(16, &out.pixels16, &out.alpha16);
   return out;
 }
 
@@ -155,6 +170,8 @@ void Window::CreateNative() {
   spec.owner = owner_ && owner_->is_loaded() ? owner_->native_ : 0;
   if (icon_.pixels32.size() == 32 * 32) spec.icon32 = icon_.pixels32.data();
   if (icon_.pixels16.size() == 16 * 16) spec.icon16 = icon_.pixels16.data();
+  if (spec.icon32 && icon_.alpha32.size() == 32 * 32) spec.icon32_alpha = icon_.alpha32.data();
+  if (spec.icon16 && icon_.alpha16.size() == 16 * 16) spec.icon16_alpha = icon_.alpha16.data();
   native_ = be.CreateWindow(spec);
   if (has_position_) {
     be.MoveWindow(native_, pos_x_, pos_y_);

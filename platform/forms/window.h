@@ -38,10 +38,14 @@ namespace forms {
 class Timer;
 class Application;
 
-// Window icon images, 0x00RRGGBB rows top-down; either may be empty.
+// Window icon images, 0x00RRGGBB rows top-down; either may be empty. The
+// alpha rows (255 opaque, 0 transparent) are empty when every pixel is
+// opaque.
 struct WindowIcon {
   std::vector<std::uint32_t> pixels32; // 32 x 32
   std::vector<std::uint32_t> pixels16; // 16 x 16
+  std::vector<std::uint8_t> alpha32;
+  std::vector<std::uint8_t> alpha16;
   // From an icon (type 3) or bitmap (type 1) picture, resized to both sizes.
   static WindowIcon FromPicture(const media::Picture& picture);
 };

@@ -190,4 +190,22 @@ TEST(Image, DrawsAnIconThroughItsMask) {
   EXPECT_EQ(w.huki.picture().type(), media::kPicTypeIcon);
 }
 
+TEST(Window, AnIconsMaskBecomesTheWindowIconsAlpha) {
+  test_support::UiHarness h;
+  auto& w = h.Make<forms::Window>("Icon");
+  w.set_icon(forms::WindowIcon::FromPicture(HalfIcon()));
+  const gdi::LiveObjects before = gdi::CountLiveObjects();
+  w.set_icon(forms::WindowIcon::FromPicture(HalfIcon()));
+  EXPECT_EQ(gdi::CountLiveObjects(), before); // the picture and every copy released
+  h.Start(w);
+  const auto* r = h.backend().Find(w.native_id());
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->icon32_alpha.size(), 32u * 32u);
+  ASSERT_EQ(r->icon16_alpha.size(), 16u * 16u);
+  EXPECT_EQ(r->icon32_alpha[5 * 32 + 3], 0);    // the transparent left half
+  EXPECT_EQ(r->icon32_alpha[5 * 32 + 20], 255); // the opaque right half
+  EXPECT_EQ(r->icon32[5 * 32 + 20], 0x00FF0000u);
+  EXPECT_EQ(r->icon16_alpha[15], 255);
+}
+
 } // namespace
