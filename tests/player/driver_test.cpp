@@ -206,6 +206,13 @@ protected:
   void Store(std::string_view key, std::u16string_view value) {
     io::SaveSetting(Module1::kAppName, Module1::kSection, key, value);
   }
+  // The store's file holds the line key=value.
+  testing::AssertionResult FileHas(std::string_view key, std::string_view value) {
+    const std::string file = StoreFile();
+    if (file.find(std::string(key) + "=" + std::string(value) + "\n") != std::string::npos)
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no " << key << "=" << value << " in\n" << file;
+  }
 };
 
 TEST_F(ProgressTest, NewGameRestartsProgressAndPlaysOnToTheEnding) {
@@ -228,8 +235,7 @@ TEST_F(ProgressTest, NewGameRestartsProgressAndPlaysOnToTheEnding) {
   EXPECT_EQ(Stored(Module1::kKeyChapterNo), u"5");
   EXPECT_EQ(settings_dialog->opened, 1);
   EXPECT_EQ(Module1::chapter_no, 5);
-  const std::string file = StoreFile();
-  EXPECT_NE(file.find("Chapter_no=5\n"), std::string::npos) << file;
+  EXPECT_TRUE(FileHas("Chapter_no", "5"));
 }
 
 TEST_F(ProgressTest, StoredTimerOfTenGivesATenSecondAdvance) {
@@ -247,8 +253,9 @@ TEST_F(ProgressTest, ReplayOfTheReachedChapterGoesOnAndRecords) {
   StartPlayer();
   ASSERT_TRUE(RunUntilWaiting());
   EXPECT_EQ(sound.Names(), (Names{"ch2", "ch3"}));
-  EXPECT_EQ(Stored(Module1::kKeyChapterNo), u"3");
-  EXPECT_EQ(Stored(Module1::kKeyMessageSpeed), u"3") << "names and options saved";
+  EXPECT_TRUE(FileHas("Chapter_no", "3"));
+  EXPECT_TRUE(FileHas("Message_speed", "3")) << "names and options saved";
+  EXPECT_TRUE(FileHas("Chara_nm2", "ミロウ"));
   EXPECT_EQ(settings_dialog->opened, 0);
 }
 
@@ -288,8 +295,8 @@ TEST_F(ProgressTest, EpilogueWritesOnlyTheChapterAndShowsTheEndingPanel) {
   EXPECT_TRUE(p.Label3.is_shown());
   EXPECT_EQ(p.Label3.caption(), u"Fin.");
   EXPECT_EQ(p.Label1.caption(), u"Thank you for your playing.");
-  EXPECT_EQ(Stored(Module1::kKeyChapterNo), u"5");
-  EXPECT_EQ(Stored(Module1::kKeyCharaNm), u"<missing>");
+  EXPECT_TRUE(FileHas("Chapter_no", "5"));
+  EXPECT_EQ(StoreFile().find("Chara_nm"), std::string::npos) << "names are not written";
   EXPECT_EQ(p.msg0.caption(), u"");
   EXPECT_EQ(StagePixel(300, 200), RGB(10, 20, 30)) << "the stage keeps its last picture";
 
