@@ -50,11 +50,25 @@ void UiHarness::StartProgram(std::function<void()> body) {
 }
 
 void UiHarness::Resume() {
-  std::unique_lock lock(mutex_);
-  if (!program_running_) return;
-  turn_ = Turn::Program;
-  cv_.notify_all();
-  cv_.wait(lock, [this] { return turn_ == Turn::Test; });
+  {
+    std::unique_lock lock(mutex_);
+    if (!program_running_) return;
+    idle_calls_ = 0;
+    runaway_ = false;
+    settle_start_ = backend_.Now();
+    turn_ = Turn::Program;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return turn_ == Turn::Test; });
+  }
+  if (runaway_) ReportRunaway();
+}
+
+void UiHarness::ReportRunaway() {
+  std::ostringstream why;
+  why << "the program did not settle: still busy after " << backend_.Now() - settle_start_
+      << " ms of virtual time and " << idle_calls_ << " pumps";
+  for (const std::string& path : SaveScreenshots("runaway")) why << "\n  screenshot: " << path;
+  ADD_FAILURE() << why.str();
 }
 
 void UiHarness::Yield() {
@@ -75,7 +89,11 @@ void UiHarness::OnIdle(Millis deadline) {
   const Millis now = backend_.Now();
   const bool blocking = deadline > now;
   bool yield = false;
-  switch (goal_) {
+  if (++idle_calls_ > kPumpLimit || (goal_ == Goal::Settle && now - settle_start_ > kSettleLimit)) {
+    runaway_ = true;
+    yield = true;
+  }
+  if (!yield) switch (goal_) {
   case Goal::Settle:
     yield = blocking;
     break;

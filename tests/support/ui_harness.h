@@ -90,8 +90,12 @@ public:
   void Stop();
 
   // ---- letting it run ----
-  // Until the program waits with nothing queued and no timer due now.
+  // Until the program waits with nothing queued and no timer due now. A
+  // program that never gets there (an endless pump loop) fails the test
+  // after 10 minutes of virtual time or 10 million pumps, with screenshots.
   void Settle();
+  static constexpr backend::Millis kSettleLimit = 10 * 60 * 1000;
+  static constexpr long kPumpLimit = 10'000'000;
   // Until `ms` of virtual time have passed (timers fire on the way).
   void RunFor(backend::Millis ms);
   // Until cond() holds, checked whenever the program waits or pumps; false
@@ -166,6 +170,10 @@ private:
   const std::function<bool()>* cond_ = nullptr;
   bool cond_met_ = false;
   bool stuck_ = false;
+  bool runaway_ = false; // the program ran past kSettleLimit or kPumpLimit
+  backend::Millis settle_start_ = 0;
+  long idle_calls_ = 0;
+  void ReportRunaway();
   backend::Millis target_ = 0;
   int screenshot_count_ = 0;
 };

@@ -216,6 +216,24 @@ TEST(Harness, RunUntilReportsAWaitThatCannotEnd) {
   std::filesystem::remove(shots[0]);
 }
 
+TEST(Harness, ReportsAProgramThatNeverSettles) {
+  test_support::UiHarness h;
+  auto& a = h.Make<Dialog>("A");
+  h.Start(a);
+  // An endless pump loop, as a wait written without a timer would be.
+  EXPECT_NONFATAL_FAILURE(h.Call([&] {
+    while (a.is_loaded()) {
+      forms::Sleep(1000);
+      forms::DoEvents();
+    }
+  }),
+                          "did not settle");
+  EXPECT_GE(h.Now(), test_support::UiHarness::kSettleLimit);
+  // Ending the program (as the harness does when it goes) ends the loop.
+  h.Stop();
+  EXPECT_TRUE(h.finished());
+}
+
 TEST(Version, IsTheProjectVersion) {
   const forms::Version v = forms::AppVersion();
   EXPECT_EQ(v.major, 1);
