@@ -1,0 +1,114 @@
+#include "app/form0.h"
+
+#include <functional>
+#include <string>
+
+#include "app/form5.h"
+#include "dialogs/form4.h"
+#include "dialogs/look.h"
+#include "draw/draw_effect.h"
+#include "player/form1.h"
+#include "state/module1.h"
+
+namespace app {
+namespace {
+
+struct ButtonLook {
+  int left, top, width, height;
+  const char* art; // art/<art>_0.png and art/<art>_1.png
+  bool shown;      // element 0 at start
+};
+
+// Wires a pair: its place and images, and one handler per event for both
+// elements (the element's index is not needed by any of them).
+void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& look,
+               std::function<void()> mouse_move, std::function<void()> click) {
+  for (int i = 0; i < 2; ++i) {
+    forms::PictureBox& p = pair[i];
+    p.Move(look.left, look.top, look.width, look.height);
+    p.set_border_style(forms::Border::None);
+    p.tab_stop = false;
+    p.LoadPicture(dialogs::LoadArt(std::string(look.art) + "_" + std::to_string(i) + ".png"));
+    p.set_visible(i == 0 && look.shown);
+    p.on_mouse_move = [mouse_move](const forms::MouseEvent&) { mouse_move(); };
+    p.on_click = click;
+  }
+}
+
+} // namespace
+
+std::u16string VersionText(const forms::Version& version) {
+  auto text = [](int n) { return Module1::NumberText(std::int16_t(n)); };
+  return u"ルミナ ノクターン Ver." + text(version.major) + u"." + text(version.minor) + text(version.revision);
+}
+
+Form0::Form0() : Window("Form0") {
+  dialogs::SetUpTitlelessWindow(*this, 300, 300, "title.png");
+
+  auto hover = [](forms::ControlArray<forms::PictureBox>& pair) {
+    return [&pair] { pair[1].set_visible(true); };
+  };
+  SetUpPair(pic_new, {119, 114, 63, 22, "new", true}, hover(pic_new), [this] { pic_new_Click(); });
+  SetUpPair(pic_load, {119, 141, 63, 24, "load", false}, hover(pic_load), [this] { pic_load_Click(); });
+  SetUpPair(pic_end, {119, 177, 63, 24, "end", true}, hover(pic_end), [this] { pic_end_Click(); });
+  SetUpPair(pic_info, {228, 281, 67, 16, "info", true}, hover(pic_info), [this] { pic_info_Click(); });
+  // Its 122-pixel images are cut off at the control's right edge.
+  SetUpPair(pic_aboutnn, {0, 280, 115, 16, "aboutnn", false}, hover(pic_aboutnn),
+            [this] { pic_aboutnn_Click(); });
+
+  on_load = [this] { Form_Load(); };
+  on_mouse_move = [this](const forms::MouseEvent&) { Form_MouseMove(); };
+}
+
+void Form0::Form_Load() {
+  DrawEffect::mask_mode = -1;
+  DrawEffect::mask_color = gdi::RGB(255, 0, 128);
+  Module1::chapter_no = Module1::ReadChapterNo();
+  Module1::LoadSettings();
+  ShowReachedButtons(true);
+}
+
+void Form0::ShowReachedButtons(bool load_too) {
+  if (load_too && Module1::chapter_no > 0) pic_load[0].set_visible(true);
+  if (Module1::chapter_no == Module1::kEpilogue) pic_aboutnn[0].set_visible(true);
+}
+
+void Form0::ClearHighlights() {
+  for (auto* pair : {&pic_new, &pic_load, &pic_end, &pic_info, &pic_aboutnn}) (*pair)[1].set_visible(false);
+}
+
+void Form0::Form_MouseMove() { ClearHighlights(); }
+
+void Form0::pic_new_Click() {
+  ClearHighlights();
+  Module1::ResetGameState();
+  player::Form1 player;
+  player.ShowModal(this);
+  if (!is_loaded()) return;
+  Module1::chapter_no = Module1::ReadChapterNo();
+  ShowReachedButtons(true);
+}
+
+void Form0::pic_load_Click() {
+  ClearHighlights();
+  dialogs::Form4 select;
+  select.ShowModal(this);
+  if (!is_loaded()) return;
+  Module1::chapter_no = Module1::ReadChapterNo();
+  ShowReachedButtons(false);
+}
+
+void Form0::pic_end_Click() { forms::End(); }
+
+void Form0::pic_info_Click() {
+  ClearHighlights();
+  forms::MsgBox(VersionText(forms::AppVersion()), kVersionTitle);
+}
+
+void Form0::pic_aboutnn_Click() {
+  ClearHighlights();
+  Form5 profile;
+  profile.ShowModal(this);
+}
+
+} // namespace app

@@ -1,0 +1,33 @@
+// The program: the title menu in real windows, with the real settings store
+// and sound. It ends by the menu's End (or the desktop's quit).
+#include "app/end_on_close.h"
+#include "app/form0.h"
+#include "dialogs/form2.h"
+#include "dialogs/install.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/forms/forms.h"
+#include "platform/media/sound.h"
+#include "player/dialog_hooks.h"
+
+int main() {
+  std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open();
+  if (!sdl) return 1; // no display; Open said why
+  app::Form0* title = nullptr;
+  app::EndOnCloseBackend desktop(*sdl, [&title] { return title ? title->native_id() : 0; });
+  forms::Application application(desktop);
+
+  media::MixerSound sound([](int ms) { forms::Sleep(ms); });
+  player::SetSoundService(&sound);
+  // One settings dialog for the whole run, made before the windows that use it.
+  dialogs::Form2 settings;
+  dialogs::InstallDialogs(settings);
+
+  app::Form0 menu;
+  title = &menu;
+  application.Run(menu);
+
+  player::SetShowSettingsDialog({});
+  player::SetAskHeroName({});
+  player::SetSoundService(nullptr);
+  return 0;
+}

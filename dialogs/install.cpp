@@ -1,0 +1,14 @@
+#include "dialogs/install.h"
+
+#include "dialogs/form3.h"
+#include "player/dialog_hooks.h"
+
+namespace dialogs {
+
+void InstallDialogs(Form2& settings) {
+  // An open dialog is not opened twice: ShowModal then waits for it to close.
+  player::SetShowSettingsDialog([&settings](forms::Window& owner) { settings.ShowModal(&owner); });
+  player::SetAskHeroName([](std::int16_t hero, forms::Window& player_window) { AskHeroName(hero, player_window); });
+}
+
+} // namespace dialogs
