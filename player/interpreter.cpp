@@ -9,6 +9,7 @@
 #include "platform/io/utf.h"
 #include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/shown_text.h"
 #include "player/syntax/syntax.h"
 #include "state/module1.h"
 
@@ -27,8 +28,6 @@ const char* NumberProblem(script::NumberError e) {
   return "is fine";
 }
 
-std::string Shown(std::u16string_view text) { return io::Utf16ToUtf8(text); }
-
 } // namespace
 
 std::int16_t Form1::ExecuteLine(std::u16string_view line) {
@@ -45,7 +44,7 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
     }
     const script::Number n = script::ParseNumber(arg.text);
     if (!n.ok()) {
-      Report(std::string("command ") + c + ": \"" + Shown(arg.text) + "\" " + NumberProblem(n.error) +
+      Report(std::string("command ") + c + ": \"" + ShownText(arg.text) + "\" " + NumberProblem(n.error) +
              "; line skipped");
       return std::nullopt;
     }
@@ -77,7 +76,7 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
     if (!sound) return 0;
     const std::optional<std::string> path = io::ResolveAppPath("\\snd\\" + io::Utf16ToUtf8(arg.text));
     if (!path) {
-      Report(std::string("command ") + c + ": \"" + Shown(arg.text) + "\" names no file in snd; line skipped");
+      Report(std::string("command ") + c + ": \"" + ShownText(arg.text) + "\" names no file in snd; line skipped");
       return 0;
     }
     sound->Play(*path, c == '1' ? media::SND_SYNC : media::SND_ASYNC);
@@ -137,9 +136,9 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
 
 void Form1::ReportMessageProblem(std::u16string_view text, bool too_short) const {
   if (too_short)
-    Report("message \"" + Shown(text) + "\" is shorter than a position and a separator; line skipped");
+    Report("message \"" + ShownText(text) + "\" is shorter than a position and a separator; line skipped");
   else
-    Report("message \"" + Shown(text) + "\" does not start with a position digit; shown without the marker");
+    Report("message \"" + ShownText(text) + "\" does not start with a position digit; shown without the marker");
 }
 
 } // namespace player

@@ -7,6 +7,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/utf.h"
 #include "player/form1.h"
+#include "player/shown_text.h"
 #include "player/syntax/syntax.h"
 #include "state/module1.h"
 
@@ -117,7 +118,7 @@ void Form1::PreloadSprites(std::u16string_view list) {
   auto note = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
   int count = 0;
   for (const script::PreloadField& field : script::SplitPreloadList(list)) {
-    const std::string shown = "\"" + io::Utf16ToUtf8(field.text) + "\"";
+    const std::string shown = "\"" + ShownText(field.text) + "\"";
     if (!field.number.ok()) {
       note("field " + shown + " is not a 16-bit number, left out");
       continue;

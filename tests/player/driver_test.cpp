@@ -359,7 +359,7 @@ TEST_F(DriverTest, MalformedLinesAreReportedWithTheirLineAndTheStoryGoesOn) {
   Module1::message_speed = 3;
   WriteSolid("ed01", 200, 400, kKey);
   WriteChapter(0, {u"0", u"3 abc", u"5 99999", u"9 x", u"B 1,x,500", u"0 -3", u"2 after", u"8 x,名,本文",
-                   u"2 end", u"8 1,A,x"});
+                   u"3 a\x1B\vb", u"2 end", u"8 1,A,x"});
   player::Form1& p = StartPlayer();
   testing::internal::CaptureStderr();
   ASSERT_TRUE(RunUntilWaiting());
@@ -371,13 +371,41 @@ TEST_F(DriverTest, MalformedLinesAreReportedWithTheirLineAndTheStoryGoesOn) {
   EXPECT_EQ(sound.Names(), (Names{"after", "end"}));
   EXPECT_EQ(SoundTime("after"), 100 + 1000) << "a wait of -3 s held to 1 s";
   const std::string chapter = io::ResolveAppPath("\\dat\\s00").value();
-  for (int line : {1, 2, 3, 4, 5, 6, 8}) {
+  EXPECT_NE(err.find("\"a\\x1B\\x0Bb\""), std::string::npos) << "control characters escaped: " << err;
+  for (int line : {1, 2, 3, 4, 5, 6, 8, 9}) {
     const std::string where = chapter + ":" + std::to_string(line) + ": ";
     const std::size_t at = err.find(where);
     EXPECT_NE(at, std::string::npos) << where << " in\n" << err;
     EXPECT_EQ(err.find(where, at + 1), std::string::npos) << "one line each: " << where;
   }
   EXPECT_EQ(Module1::sprite_last, 0);
+}
+
+// Garbage after every command code, in bytes that are often no valid code
+// page 932: the chapter still plays to its end.
+TEST_F(DriverTest, ChapterOfGarbageLinesPlaysToItsEnd) {
+  Module1::message_speed = 3;
+  Module1::message_type = 1;
+  Module1::message_timer = 1;
+  std::string bytes;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const std::string codes = "0123456789ABCDEF";
+  for (int line = 0; line < 400; ++line) {
+    bytes += codes[next() % codes.size()];
+    const int length = int(next() % 12);
+    for (int i = 0; i < length; ++i) {
+      const std::uint32_t r = next();
+      bytes += r % 3 == 0 ? char(0x80 + r % 0x80) : "0123456789-+., x\\/:"[r % 20];
+    }
+    bytes += line % 7 == 0 ? "\r" : "\r\n";
+  }
+  WriteBytes("dat/s00", bytes);
+  testing::internal::CaptureStderr();
+  StartPlayer();
+  const bool ended = h.RunUntil([&] { return DialogOpen(); }, 400 * 33 * 1000, "the end of the chapter");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(ended) << err.substr(0, 2000);
 }
 
 TEST_F(DriverTest, PrologueEndingBehindAnOpenDialogUsesThatDialog) {
