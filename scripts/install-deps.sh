@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool imagemagick
   clang libclang-rt-14-dev
 )
 
