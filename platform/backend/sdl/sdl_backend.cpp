@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
@@ -130,9 +131,13 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   }
   if (const std::uint32_t* icon = spec.icon32 ? spec.icon32 : spec.icon16) {
     const int side = spec.icon32 ? 32 : 16;
-    // SDL copies the icon; the pixels are only read.
-    if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon), side, side, 32,
-                                                                side * 4, SDL_PIXELFORMAT_RGB888)) {
+    const std::uint8_t* alpha = spec.icon32 ? spec.icon32_alpha : spec.icon16_alpha;
+    // The desktop takes an icon with its transparency; SDL copies the pixels.
+    std::vector<std::uint32_t> argb(icon, icon + side * side);
+    for (std::size_t i = 0; i < argb.size(); ++i)
+      argb[i] = (argb[i] & 0x00FFFFFFu) | (std::uint32_t(alpha ? alpha[i] : 255) << 24);
+    if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), side, side, 32, side * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888)) {
       SDL_SetWindowIcon(sdl, image);
       SDL_FreeSurface(image);
     }
