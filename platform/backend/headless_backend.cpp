@@ -101,13 +101,19 @@ void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int 
   const int x1 = std::min(r->spec.client_width, dirty.x + dirty.width);
   const int y1 = std::min(r->spec.client_height, dirty.y + dirty.height);
   const auto* base = reinterpret_cast<const unsigned char*>(pixels);
+  if (x1 <= x0) return;
   for (int y = y0; y < y1; ++y) {
     const auto* src = reinterpret_cast<const std::uint32_t*>(base + std::ptrdiff_t(y) * stride_bytes);
-    for (int sy = 0; sy < scale_; ++sy) {
-      std::uint32_t* dst = r->image.data() + std::size_t(y * scale_ + sy) * r->image_width;
-      for (int x = x0; x < x1; ++x)
-        std::fill_n(dst + x * scale_, scale_, src[x] & 0x00FFFFFF);
+    std::uint32_t* first = r->image.data() + std::size_t(y * scale_) * r->image_width + std::size_t(x0) * scale_;
+    if (scale_ == 1) {
+      // A plain loop the compiler vectorises: this runs on every refresh.
+      for (int x = x0; x < x1; ++x) first[x - x0] = src[x] & 0x00FFFFFF;
+      continue;
     }
+    for (int x = x0; x < x1; ++x) std::fill_n(first + std::size_t(x - x0) * scale_, scale_, src[x] & 0x00FFFFFF);
+    // The other rows of the enlarged row are copies of the first.
+    const std::size_t bytes = std::size_t(x1 - x0) * scale_ * sizeof(std::uint32_t);
+    for (int sy = 1; sy < scale_; ++sy) std::memcpy(first + std::size_t(sy) * r->image_width, first, bytes);
   }
 }
 
