@@ -36,6 +36,7 @@ struct WindowSpec {
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // Key codes are the classic virtual-key numbers (13 Enter, 32 Space, 8 Back,

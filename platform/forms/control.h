@@ -131,6 +131,9 @@ public:
 
   // Children painted (and hit) inside ClientRectInWindow.
   virtual bool is_container() const { return false; }
+  // Paint covers every pixel of the control's rectangle, so whatever lies
+  // below it need not be painted first.
+  virtual bool is_opaque() const { return false; }
 
 protected:
   Control(ParentRef parent, std::string name, int left, int top, int width, int height);

@@ -42,6 +42,7 @@ public:
   PictureBox(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 100,
              int height = 100);
   ~PictureBox() override;
+  bool is_opaque() const override { return true; }
 
   void set_border_style(Border b);
   Border border_style() const { return border_; }

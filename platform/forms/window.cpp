@@ -369,10 +369,22 @@ void Window::PaintTree(gdi::HDC dc, Control* c, const Rect& clip) {
 
 void Window::Paint(const Rect& area) {
   if (!fb_dc_) return;
-  PaintContext pc(fb_dc_, {0, 0, client_width_, client_height_}, area);
-  pc.Fill({0, 0, client_width_, client_height_}, back_color_);
-  pc.DrawPicture(picture_, 0, 0);
-  for (Control* c : children_) PaintTree(fb_dc_, c, area);
+  // Start at the topmost opaque control that covers the whole area: what
+  // lies below it would only be painted over (the stage's refreshes).
+  std::size_t first = children_.size();
+  while (first > 0) {
+    const Control* c = children_[first - 1];
+    if (c->visible() && c->is_opaque() && Intersect(c->RectInWindow(), area) == area) break;
+    --first;
+  }
+  if (first == 0) {
+    PaintContext pc(fb_dc_, {0, 0, client_width_, client_height_}, area);
+    pc.Fill({0, 0, client_width_, client_height_}, back_color_);
+    pc.DrawPicture(picture_, 0, 0);
+  } else {
+    --first;
+  }
+  for (std::size_t i = first; i < children_.size(); ++i) PaintTree(fb_dc_, children_[i], area);
 }
 
 void Window::Present(const Rect& area) {
