@@ -49,6 +49,7 @@ void Form1::AdvanceScript() {
     const std::u16string line = io::LineInput(kChannel);
     where_ = chapter_path_ + ":" + std::to_string(io::Channels().LastLine(kChannel).number);
     const std::int16_t stop = ExecuteLine(line);
+    ++counts_.lines;
     where_.clear();
     if (stop != 0) return;
   }

@@ -126,6 +126,7 @@ void Form1::ResetToLoadState() {
   overlay_mode_ = 0;
   spare_sprite_ = -1;
   where_.clear();
+  counts_ = {};
 }
 
 void Form1::Form_Load() {

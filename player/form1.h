@@ -51,6 +51,14 @@ public:
   void HideChapterTitle();
   std::int16_t overlay_mode() const { return overlay_mode_; }
 
+  // What this window has played so far: script lines executed, and pictures
+  // put on the stage (backgrounds, event pictures, sprites).
+  struct PlayCounts {
+    long lines = 0;
+    long pictures = 0;
+  };
+  const PlayCounts& counts() const { return counts_; }
+
   // ---- message window ----
   void ShowMessage(std::u16string_view argument);
   void ClearMessageWindow();
@@ -114,6 +122,7 @@ private:
   int spare_sprite_ = -1;
   // "path:line" of the line being executed, empty outside a run.
   std::string where_;
+  PlayCounts counts_;
   std::string chapter_path_;
 };
 

@@ -48,6 +48,7 @@ void Form1::ShowBackground(std::int16_t n) {
     return;
   }
   back.LoadPicture(LoadDataPicture("\\img\\" + script::BackgroundFileName(n)));
+  if (!back.picture().empty()) ++counts_.pictures;
   CopyStage(back, main);
   main.RefreshNow();
 }
@@ -60,6 +61,7 @@ void Form1::ShowEventPicture(std::int16_t n) {
     CopyStage(back, main);
   } else {
     view.LoadPicture(LoadDataPicture("\\img\\" + script::EventPictureFileName(number)));
+    if (!view.picture().empty()) ++counts_.pictures;
     if (overlay_mode_ == 1) {
       CopyStage(back, work);
       DrawEffect::DrawPictureTransparent(work.hDC(), 0, 0, kStageWidth, kStageHeight, Ref(view.picture()));
@@ -80,6 +82,7 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   if (number > 0) {
     const int k = Module1::FindSpriteSlot(std::int16_t(std::min(number, 32767)));
     if (k > Module1::sprite_last) ShowSpriteOnDemand(k, number);
+    if (!chara[k].picture().empty()) ++counts_.pictures;
     DrawEffect::DrawPictureTransparent(work.hDC(), x, 0, mirrored ? -kStripWidth : kStripWidth, kStageHeight,
                                        Ref(chara[k].picture()));
   }
