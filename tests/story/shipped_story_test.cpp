@@ -51,6 +51,11 @@ TEST_F(ShippedStoryTest, PlaysFromNewToTheEndingPanel) {
     if (Open("Form3")) {
       ++names;
       h.Press(forms::key::Return); // the proposed name
+      if (names == 1) {
+        // A picture of the player at its first named speaker, for anyone to look at.
+        ASSERT_TRUE(h.RunUntil([&] { return Player()->lbl_Next.visible(); }, 60000, "the ▼ marker"));
+        h.SaveScreenshots("shipped-story");
+      }
     } else {
       ++dialogs_after_prologue;
       h.Click("Command1");
