@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
@@ -93,6 +95,7 @@ void Form1::SetUpLook() {
   }
   Label3.set_font(Font("ＭＳ Ｐゴシック", 15.75, gdi::FW_BOLD));
   Label1.set_font(Font("ＭＳ Ｐゴシック", 12, gdi::FW_NORMAL));
+  FitEndingPanel();
 
   Command1.set_visible(false);
 
@@ -106,6 +109,33 @@ void Form1::SetUpLook() {
   // The layers are never seen; they exist for their backing images.
   for (forms::PictureBox* layer : {&back, &view, &work}) layer->set_visible(false);
   for (int k = 0; k < chara.size(); ++k) chara[k].set_visible(false);
+}
+
+// Our Gothic face sets Latin letters wider than the ending panel's boxes
+// were drawn for, which would cut "Fin." and wrap the thanks away. Each box
+// that is too narrow for its line grows about its own centre, and the panel
+// grows about its centre to hold them.
+void Form1::FitEndingPanel() {
+  struct Fit {
+    forms::Label* label;
+    int centre_offset; // from the panel's centre
+    int width;
+  };
+  const int panel_centre = pic_end.width() / 2;
+  std::vector<Fit> fits;
+  int panel_width = pic_end.width();
+  for (forms::Label* l : {&Label3, &Label1}) {
+    const int centre_offset = l->left() + l->width() / 2 - panel_centre;
+    const int designed = l->width();
+    l->set_auto_size(true);
+    const int needed = std::max(designed, l->width());
+    l->set_auto_size(false);
+    fits.push_back({l, centre_offset, needed});
+    panel_width = std::max(panel_width, needed + 2 * std::abs(centre_offset));
+  }
+  pic_end.Move(pic_end.left() - (panel_width - pic_end.width()) / 2, pic_end.top(), panel_width, pic_end.height());
+  for (const Fit& f : fits)
+    f.label->Move(panel_width / 2 + f.centre_offset - f.width / 2, f.label->top(), f.width, f.label->height());
 }
 
 // What the window shows when it is loaded, again each time it is opened.

@@ -103,6 +103,7 @@ private:
 
   void SetUpLook();
   void ResetToLoadState();
+  void FitEndingPanel();
   void ChapterEnded();
 
   // Lets waiting events run once; false when the window was closed meanwhile.

@@ -295,6 +295,20 @@ TEST_F(ProgressTest, EpilogueWritesOnlyTheChapterAndShowsTheEndingPanel) {
   EXPECT_TRUE(p.Label3.is_shown());
   EXPECT_EQ(p.Label3.caption(), u"Fin.");
   EXPECT_EQ(p.Label1.caption(), u"Thank you for your playing.");
+  // Both lines fit their boxes whole, and the boxes fit the panel.
+  for (forms::Label* l : {&p.Label3, &p.Label1}) {
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    gdi::HFONT font = gdi::CreateFont(l->font());
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, font);
+    gdi::RECT r{0, 0, 1000, 100};
+    gdi::DrawTextW(dc, l->caption(), &r, gdi::DT_CALCRECT | gdi::DT_SINGLELINE);
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(font);
+    gdi::DeleteDC(dc);
+    EXPECT_GE(l->width(), r.right) << io::Utf16ToUtf8(l->caption());
+    EXPECT_GE(l->left(), 0);
+    EXPECT_LE(l->left() + l->width(), p.pic_end.width());
+  }
   EXPECT_TRUE(FileHas("Chapter_no", "5"));
   EXPECT_EQ(StoreFile().find("Chara_nm"), std::string::npos) << "names are not written";
   EXPECT_EQ(p.msg0.caption(), u"");

@@ -77,6 +77,7 @@ TEST_F(ShippedStoryTest, PlaysFromNewToTheEndingPanel) {
               counts.lines, counts.pictures, sound.calls().size(), double(h.Now()) / 60000.0);
   RecordProperty("lines_executed", int(counts.lines));
   RecordProperty("pictures_drawn", int(counts.pictures));
+  h.SaveScreenshots("ending");
   h.Close(*Player());
 }
 
