@@ -70,11 +70,27 @@ void SniffBmp(const Reader& r, Sizer& s) {
   s.Take(Side(w), Side(h));
 }
 
+// Every chunk lies whole inside the file, up to IEND. The decoder's reader
+// does not stop at the end of the data: a chunk that claims more bytes than
+// are left makes it read nothing forever.
+bool PngChunksFit(std::string_view png) {
+  const Reader r{png};
+  size_t at = kPngSignature.size();
+  for (;;) {
+    std::uint32_t length = 0;
+    if (!r.Be32(at, &length)) return false;
+    if (length > png.size() || png.size() - at < size_t(length) + 12) return false;
+    if (Slice(png, at + 4, 4) == "IEND") return true;
+    at += size_t(length) + 12;
+  }
+}
+
 void SniffPng(const Reader& r, Sizer& s) {
   std::uint32_t w = 0, h = 0;
   if (Slice(r.bytes, 12, 4) != "IHDR") return void(s.Fail("the first chunk is no IHDR"));
   if (!r.Be32(16, &w) || !r.Be32(20, &h)) return s.Truncated();
-  s.Take(w, h);
+  if (!s.Take(w, h)) return;
+  if (!PngChunksFit(r.bytes)) s.Truncated();
 }
 
 void SniffJpeg(const Reader& r, Sizer& s) {
@@ -169,6 +185,7 @@ void SniffIco(const Reader& r, Sizer& s) {
       std::uint32_t pw = 0, ph = 0;
       if (!r.Be32(offset + 16, &pw) || !r.Be32(offset + 20, &ph)) return s.Truncated();
       if (!s.Take(pw, ph)) return;
+      if (!PngChunksFit(r.bytes.substr(offset, size))) return s.Truncated();
     } else {
       std::uint32_t bw = 0, bh = 0;
       if (!r.Le32(offset + 4, &bw) || !r.Le32(offset + 8, &bh)) return s.Truncated();
