@@ -169,9 +169,14 @@ void TextBox::Paint(PaintContext& pc) {
   const int frame = border_ == Border::FixedSingle ? 2 : 0;
   pc.Fill({0, 0, width(), height()}, is_enabled() ? back_color_ : gdi::SystemColour(gdi::COLOR_BTNFACE));
   const Rect inner{frame + kPad, frame, width() - 2 * (frame + kPad), height() - 2 * frame};
-  // What shows: the text with the composition at the caret.
+  // What shows: the text with the composition at the caret, or in place of
+  // the selection that committing it will replace.
   std::u16string shown = text_;
-  const int at = caret_;
+  int at = caret_;
+  if (!composition_.empty() && sel_length() > 0) {
+    at = sel_start();
+    shown.erase(std::size_t(at), std::size_t(sel_length()));
+  }
   shown.insert(std::size_t(at), composition_);
   const int caret_x = TextWidth(std::u16string_view(shown).substr(0, std::size_t(at + composition_cursor_)));
   // Keep the caret in view.

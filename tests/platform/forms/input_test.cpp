@@ -277,6 +277,23 @@ TEST(TextBox, ShowsItsCompositionInPlace) {
   EXPECT_EQ(dark_pixels(), caret_only);
 }
 
+TEST(TextBox, ACompositionStandsInPlaceOfTheSelection) {
+  // The box as it shows a composition over a selected proposal, and over no text.
+  auto shown = [](std::u16string_view text) {
+    test_support::UiHarness h;
+    auto& w = h.Make<Entry>();
+    w.text.set_text(std::u16string(text));
+    h.Start(w);
+    w.text.SelectAll();
+    h.Compose(u"みろ", 2);
+    std::vector<gdi::COLORREF> pixels;
+    for (int y = 0; y < w.text.height(); ++y)
+      for (int x = 0; x < w.text.width(); ++x) pixels.push_back(w.PixelAt(w.text.left() + x, w.text.top() + y));
+    return pixels;
+  };
+  EXPECT_EQ(shown(u"セラン"), shown(u""));
+}
+
 } // namespace
 
 namespace {
