@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/gdi/objects.h" // the complete object types, for checked conversions
+#include "platform/media/gif_decoder.h"
 #include "platform/media/picture_format.h"
 
 namespace media {
@@ -59,7 +60,7 @@ SDL_Surface* Decode(PictureFormat format, SDL_RWops* rw) {
     case PictureFormat::Bmp: return IMG_LoadBMP_RW(rw);
     case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
     case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
-    case PictureFormat::Gif: return IMG_LoadGIF_RW(rw);
+    case PictureFormat::Gif: break; // DecodeGif, from the bytes
     case PictureFormat::Ico: return IMG_LoadICO_RW(rw);
     case PictureFormat::Unknown: break;
   }
@@ -230,7 +231,9 @@ Picture LoadPictureFromMemory(std::string_view bytes, const std::string& name) {
 
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   StderrCatcher catcher;
-  Surface decoded(rw ? Decode(header.format, rw) : nullptr);
+  Surface decoded(header.format == PictureFormat::Gif ? DecodeGif(bytes)
+                  : rw                                  ? Decode(header.format, rw)
+                                                        : nullptr);
   const std::string decoder_said = catcher.Stop();
   if (rw) SDL_RWclose(rw);
   if (!decoded) {
