@@ -112,12 +112,35 @@ void Form2::Form_Load() {
   RestoreDesignState();
   // Selecting from code runs the option's click when the selection moves:
   // a stored speed other than 普通 previews while the dialog loads.
+  rest_preselected_ = false;
   Option1[std::clamp<int>(Module1::message_speed, 0, 3)].set_value(true);
   if (!is_loaded()) return; // ended during that preview
+  PreselectTheRest();
+}
+
+void Form2::PreselectTheRest() {
+  if (rest_preselected_) return;
+  rest_preselected_ = true;
   Option2[Module1::message_type == 1 ? 1 : 0].set_value(true);
   lbl_Interval.set_caption(Module1::NumberText(Module1::message_timer));
   VScroll1.set_value(Module1::message_timer);
   Option3[Module1::sound_use == 0 ? 1 : 0].set_value(true);
+}
+
+void Form2::Open(forms::Window& owner) {
+  if (is_loaded() && !is_shown()) {
+    // Asked again from inside its own load: the preview there pumps, and a
+    // timer of the player may end the prologue in that pump. The load cannot
+    // go on before this request returns, so it is finished here as it would
+    // have ended, and this request shows the dialog.
+    PreselectTheRest();
+    if (preview_busy == 1) {
+      preview_busy = 0; // the load's preview resumes only once the dialog is gone
+      SetHelp(kPreviewSample);
+    }
+    Show();
+  }
+  ShowModal(&owner);
 }
 
 void Form2::Form_Unload() { preview_busy = 0; }

@@ -7,7 +7,7 @@
 // stage) waits for the open one instead of opening another:
 //
 //   dialogs::Form2 settings;
-//   settings.ShowModal(&player_window);
+//   settings.Open(player_window);
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,10 @@ inline constexpr std::u16string_view kSoundOffHelp = u"効果音を再生しま�
 class Form2 : public forms::Window {
 public:
   Form2();
+
+  // Shows the dialog modally over `owner` and returns once OK has closed it;
+  // asked while it is open, it waits for that one instead.
+  void Open(forms::Window& owner);
 
   // 1 while the speed preview types, else 0.
   std::int16_t preview_busy = 0;
@@ -59,9 +63,12 @@ private:
   // The controls as the design leaves them, set without running handlers:
   // each opening starts from these, as a freshly loaded dialog would.
   void RestoreDesignState();
+  // The load's steps after the speed: advance, interval, sound. Once a load.
+  void PreselectTheRest();
   void SetHelp(std::u16string_view text);
 
   bool restoring_ = false;
+  bool rest_preselected_ = false;
   // Counts loads, so that a preview running across an OK and a reopening
   // knows the dialog it typed into is gone.
   unsigned load_count_ = 0;

@@ -6,8 +6,8 @@
 namespace dialogs {
 
 void InstallDialogs(Form2& settings) {
-  // An open dialog is not opened twice: ShowModal then waits for it to close.
-  player::SetShowSettingsDialog([&settings](forms::Window& owner) { settings.ShowModal(&owner); });
+  // An open dialog is not opened twice: Open then waits for it to close.
+  player::SetShowSettingsDialog([&settings](forms::Window& owner) { settings.Open(owner); });
   player::SetAskHeroName([](std::int16_t hero, forms::Window& player_window) { AskHeroName(hero, player_window); });
 }
 

@@ -300,5 +300,38 @@ TEST_F(PrologueEndTest, TheEndOfThePrologueWaitsForTheDialogOpenedFromTheStage) 
   ASSERT_TRUE(h.RunUntil([&] { return p.lbl_Next.visible(); }));
 }
 
+// The preview that a stored slow speed types while the dialog loads pumps, so
+// the player's wait can end there and the prologue with it: the dialog then
+// opens at once with every stored choice, and its OK ends the prologue.
+TEST_F(PrologueEndTest, ThePrologueEndingWhileTheDialogLoadsShowsThatDialog) {
+  WriteChapter(0, {u"0 1"});
+  WriteChapter(1, {u"8 0,,b"});
+  player::Form1& p = StartNewGame();
+  SetOptions(2, 1, 7, 0); // as an OK from the stage earlier in this game left them
+  h.RunFor(500);
+  h.Click("Form1.main", test_support::UiHarness::Then::Return);
+  ASSERT_TRUE(h.RunUntil([&] { return settings->is_shown(); }, 5000));
+  EXPECT_LT(h.Now(), 2550);
+  EXPECT_EQ(SelectedSpeed(), 2);
+  EXPECT_TRUE(settings->Option2[1].value());
+  EXPECT_EQ(settings->lbl_Interval.caption(), u"7");
+  EXPECT_TRUE(settings->Option3[1].value());
+  EXPECT_EQ(Help(), kPreviewSample);
+  EXPECT_EQ(settings->preview_busy, 0);
+  EXPECT_EQ(Stored("Chapter_no"), u"<missing>");
+  const backend::Millis t0 = h.Now();
+  h.Click("Option1(0)"); // a preview of its own runs
+  EXPECT_EQ(h.Now() - t0, 850);
+  g_writes.clear();
+  h.Click("Command1");
+  EXPECT_FALSE(settings->is_loaded());
+  ASSERT_EQ(g_writes.size(), 13u);
+  EXPECT_EQ(g_writes[2], (Write{"Message_speed", u"0"}));
+  EXPECT_EQ(g_writes[6], (Write{"Chapter_no", u"1"}));
+  EXPECT_EQ(DialogWindowsMade(), 1);
+  ASSERT_TRUE(h.RunUntil([&] { return p.lbl_Next.visible(); }));
+  EXPECT_EQ(Module1::chapter_no, 1);
+}
+
 } // namespace
 } // namespace front_test
