@@ -1,9 +1,14 @@
 #include "dialogs/form4.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "dialogs/look.h"
+#include "platform/io/settings.h"
 #include "player/form1.h"
 #include "state/module1.h"
 
@@ -14,6 +19,43 @@ constexpr int kBack = 5;
 constexpr std::array<std::u16string_view, 6> kCaptions = {u"Chapter 1", u"Chapter 2", u"Chapter 3",
                                                           u"Chapter 4", u"Epilogue",  u"BACK"};
 constexpr std::array<int, 6> kTops = {88, 120, 152, 184, 216, 264};
+
+// The last chapter button to show (-1: none) for the stored Chapter_no, read
+// as a real number less one and rounded half to even: n - 1 for the integers
+// the program writes. Blanks around it are allowed. Text that is no number
+// shows none, as the default 0 does; beyond the epilogue shows five.
+int LastReachedIndex(std::u16string_view stored) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+  while (!stored.empty() && blank(stored.front())) stored.remove_prefix(1);
+  while (!stored.empty() && blank(stored.back())) stored.remove_suffix(1);
+  bool negative = false;
+  if (!stored.empty() && (stored.front() == u'+' || stored.front() == u'-')) {
+    negative = stored.front() == u'-';
+    stored.remove_prefix(1);
+  }
+  // Digits with an optional fraction, nothing else (from_chars alone would
+  // also take "inf" and "nan").
+  std::string number;
+  bool point = false, digit = false;
+  for (char16_t c : stored) {
+    if (c == u'.' && !point) {
+      point = true;
+    } else if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else {
+      return -1;
+    }
+    number += char(c);
+  }
+  if (!digit) return -1;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::fixed);
+  if (error == std::errc::result_out_of_range) return negative ? -1 : kBack - 1;
+  if (error != std::errc() || end != number.data() + number.size()) return -1;
+  const double last = std::nearbyint((negative ? -value : value) - 1);
+  return int(std::clamp(last, -1.0, double(kBack - 1)));
+}
 
 } // namespace
 
@@ -38,9 +80,9 @@ Form4::Form4() : Window("Form4") {
 }
 
 void Form4::ShowUnlockedChapters() {
-  // Held to 0..5: a stored value above the epilogue shows five chapters.
-  const int reached = Module1::ReadChapterNo();
-  for (int i = 0; i < reached && i < kBack; ++i) Command1[i].set_visible(true);
+  const int last = LastReachedIndex(
+      io::GetSetting(Module1::kAppName, Module1::kSection, Module1::kKeyChapterNo, u"0"));
+  for (int i = 0; i <= last; ++i) Command1[i].set_visible(true);
 }
 
 void Form4::Command1_Click(int index) {
