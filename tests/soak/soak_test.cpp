@@ -163,9 +163,9 @@ TEST_F(SoakTest, TwentyPlaysLeaveNothingBehindAndMemoryFlat) {
   std::string figures, heap_figures;
   for (long kib : rss) figures += std::to_string(kib) + " ";
   for (long kib : heap) heap_figures += std::to_string(kib) + " ";
-  std::printf("resident KiB after each pass: %s\nheap in use KiB after each pass: %s\n", figures.c_str(),
-              heap_figures.c_str());
+  std::printf("resident KiB after each pass: %s\n", figures.c_str());
 #ifndef LN_ASAN
+  std::printf("heap in use KiB after each pass: %s\n", heap_figures.c_str());
   // (Under AddressSanitizer freed memory waits in quarantine; its leak
   // checker stands in for this.) A leak raises the floor: the median of the
   // later passes and the least of the last five. A page or two that comes
