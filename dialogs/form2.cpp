@@ -128,16 +128,17 @@ void Form2::PreselectTheRest() {
 }
 
 void Form2::Open(forms::Window& owner) {
+  // Asked again while open, from a pump of a running preview: a timer of the
+  // player may end the prologue there, and this request then waits for OK
+  // inside that pump. The preview resumes only once the dialog is gone, so it
+  // ends here at once; during the load, the load's remaining steps too, and
+  // this request shows the dialog.
+  if (is_loaded() && preview_busy == 1) {
+    preview_busy = 0;
+    SetHelp(kPreviewSample);
+  }
   if (is_loaded() && !is_shown()) {
-    // Asked again from inside its own load: the preview there pumps, and a
-    // timer of the player may end the prologue in that pump. The load cannot
-    // go on before this request returns, so it is finished here as it would
-    // have ended, and this request shows the dialog.
     PreselectTheRest();
-    if (preview_busy == 1) {
-      preview_busy = 0; // the load's preview resumes only once the dialog is gone
-      SetHelp(kPreviewSample);
-    }
     Show();
   }
   ShowModal(&owner);

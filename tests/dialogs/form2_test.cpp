@@ -333,5 +333,29 @@ TEST_F(PrologueEndTest, ThePrologueEndingWhileTheDialogLoadsShowsThatDialog) {
   EXPECT_EQ(Module1::chapter_no, 1);
 }
 
+// Likewise a preview clicked in the open dialog: the prologue's end waits for
+// the dialog inside that preview's pump, so the preview cannot go on; it
+// shows its whole text, and the speeds preview again.
+TEST_F(PrologueEndTest, APreviewThatTheProloguesEndInterruptsEndsAtOnce) {
+  WriteChapter(0, {u"0 2"});
+  WriteChapter(1, {u"8 0,,b"});
+  player::Form1& p = StartNewGame();
+  h.RunFor(500);
+  h.Click("Form1.main");
+  ASSERT_TRUE(settings->is_shown());
+  h.Click("Option1(2)", test_support::UiHarness::Then::Return);
+  ASSERT_TRUE(h.RunUntil([&] { return Help().size() == 2; }));
+  h.RunFor(2000); // the wait ends at 2.1 s, while 遅い still types
+  EXPECT_EQ(Help(), kPreviewSample);
+  EXPECT_EQ(settings->preview_busy, 0);
+  const backend::Millis t0 = h.Now();
+  h.Click("Option1(0)");
+  EXPECT_EQ(h.Now() - t0, 850);
+  h.Click("Command1");
+  EXPECT_EQ(Stored("Chapter_no"), u"1");
+  EXPECT_EQ(Stored("Message_speed"), u"0");
+  ASSERT_TRUE(h.RunUntil([&] { return p.lbl_Next.visible(); }));
+}
+
 } // namespace
 } // namespace front_test
