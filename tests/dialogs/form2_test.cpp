@@ -255,6 +255,15 @@ protected:
     h.Call([&] { p.ShowModal(&opener); });
     return p;
   }
+  // A prologue of one 2-second wait; the dialog opened from the stage 0.5 s in.
+  player::Form1& OpenFromTheStageDuringAWait() {
+    WriteChapter(0, {u"0 2"});
+    WriteChapter(1, {u"8 0,,b"});
+    player::Form1& p = StartNewGame();
+    h.RunFor(500);
+    h.Click("Form1.main");
+    return p;
+  }
   int DialogWindowsMade() {
     int n = 0;
     for (const auto& w : h.backend().windows()) n += w.spec.client_width == 300 && w.spec.client_height == 300;
@@ -283,11 +292,7 @@ TEST_F(PrologueEndTest, OkWritesTheOptionsThenTheChapterThenTheOptionsAgain) {
 }
 
 TEST_F(PrologueEndTest, TheEndOfThePrologueWaitsForTheDialogOpenedFromTheStage) {
-  WriteChapter(0, {u"0 2"});
-  WriteChapter(1, {u"8 0,,b"});
-  player::Form1& p = StartNewGame();
-  h.RunFor(500);
-  h.Click("Form1.main");
+  player::Form1& p = OpenFromTheStageDuringAWait();
   ASSERT_TRUE(settings->is_shown());
   h.Click("Option1(3)");
   h.RunFor(5000); // the wait ends behind the dialog and the prologue with it
@@ -337,11 +342,7 @@ TEST_F(PrologueEndTest, ThePrologueEndingWhileTheDialogLoadsShowsThatDialog) {
 // the dialog inside that preview's pump, so the preview cannot go on; it
 // shows its whole text, and the speeds preview again.
 TEST_F(PrologueEndTest, APreviewThatTheProloguesEndInterruptsEndsAtOnce) {
-  WriteChapter(0, {u"0 2"});
-  WriteChapter(1, {u"8 0,,b"});
-  player::Form1& p = StartNewGame();
-  h.RunFor(500);
-  h.Click("Form1.main");
+  player::Form1& p = OpenFromTheStageDuringAWait();
   ASSERT_TRUE(settings->is_shown());
   h.Click("Option1(2)", test_support::UiHarness::Then::Return);
   ASSERT_TRUE(h.RunUntil([&] { return Help().size() == 2; }));
