@@ -3,6 +3,7 @@
 // range is held to it, the rest is skipped, and each is reported once on
 // standard error with the script line.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/io/paths.h"
@@ -37,12 +38,16 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
   const script::LineArgument arg = script::Argument(line);
 
   // A number argument, or nullopt (reported) when there is none to use.
-  auto number = [&]() -> std::optional<std::int16_t> {
+  // With `beyond_16_bits`, a number too large for 16 bits is no error: the
+  // caller holds it to its own bounds.
+  auto number = [&](bool beyond_16_bits = false) -> std::optional<std::int16_t> {
     if (arg.missing) {
       Report(std::string("command ") + c + ": the number is missing; line skipped");
       return std::nullopt;
     }
     const script::Number n = script::ParseNumber(arg.text);
+    if (beyond_16_bits && n.error == script::NumberError::kOutOfRange)
+      return Module1::ReadStoredNumber(arg.text, INT16_MIN, INT16_MAX, 0);
     if (!n.ok()) {
       Report(std::string("command ") + c + ": \"" + ShownText(arg.text) + "\" " + NumberProblem(n.error) +
              "; line skipped");
@@ -53,12 +58,13 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
 
   switch (c) {
   case '0': {
-    const std::optional<std::int16_t> n = number();
+    // A wait beyond 16 bits is as far beyond 32 seconds as any other.
+    const std::optional<std::int16_t> n = number(true);
     if (!n) return 0;
     int seconds = *n;
     if (seconds < 1 || seconds > kLongestWait) {
       seconds = std::clamp(seconds, 1, kLongestWait);
-      Report("command 0: a wait of " + std::to_string(*n) + " seconds is outside 1 to 32; waiting " +
+      Report("command 0: a wait of \"" + ShownText(arg.text) + "\" seconds is outside 1 to 32; waiting " +
              std::to_string(seconds));
     }
     tm_Wait.set_interval(SecondsInterval(seconds));

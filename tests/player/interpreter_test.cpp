@@ -58,7 +58,7 @@ protected:
 TEST_F(InterpreterTest, LinesWithoutAUsableCommandChangeNothing) {
   const std::u16string_view lines[] = {
       u"", u" 3 1", u"a 1", u"G", u"-1", u"３ 1", u"\u30003 1", u"f", // no code
-      u"0", u"0 ", u"0 x", u"0 40000", u"3", u"3 1.2.3", u"5 abc", u"8", u"8 1", u"9 x",
+      u"0", u"0 ", u"0 x", u"3", u"3 1.2.3", u"5 abc", u"8", u"8 1", u"9 x",
   };
   for (std::u16string_view line : lines) {
     SCOPED_TRACE(io::Utf16ToUtf8(line));
@@ -76,7 +76,7 @@ TEST_F(InterpreterTest, WaitNumbersAreSixteenBitHalvesToEvenAndHeldToOneToThirty
   const Case cases[] = {
       {u"0 3", 3000},   {u"0   3  ", 3000}, {u"0 +3", 3000}, {u"0 2.5", 2000}, {u"0 3.5", 4000},
       {u"0 32", 32000}, {u"0あ7", 7000},     {u"0\t7", 7000}, {u"0 0", 1000},   {u"0 -5", 1000},
-      {u"0 99", 32000},
+      {u"0 99", 32000}, {u"0 40000", 32000}, {u"0 -99999", 1000}, // beyond 16 bits is still beyond 32 s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(io::Utf16ToUtf8(c.line));
