@@ -16,6 +16,7 @@ seconds=${1:-60}
 build=${LN_FUZZ_BUILD:-$repo/build-fuzz}
 targets=(${LN_FUZZ_TARGETS:-settings_file picture_file script_line message})
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+flags+=" -fsanitize-coverage-ignorelist=$repo/fuzz/coverage_ignore.txt"
 
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -DLN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -28,7 +29,9 @@ out=$build/fuzz
 pids=()
 for t in "${targets[@]}"; do
   # The corpus grows in the build folder; the seeds stay as they are.
-  mkdir -p "$out/corpus/$t" "$out/crashes/$t"
+  mkdir -p "$out/corpus/$t"
+  rm -rf "$out/crashes/$t" && mkdir -p "$out/crashes/$t" # this run's findings only
+  LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0 \
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$out/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
@@ -42,8 +45,8 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   rc=0
   wait "${pids[$i]}" || rc=$?
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$out/$t.log" | tail -n1 | grep -o '[0-9]*$' || true)
-  speed=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$out/$t.log" | tail -n1 | grep -o '[0-9]*$' || true)
+  execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$out/$t.log" | tail -n1 | grep -o '[0-9]*$' || true)
+  speed=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$out/$t.log" | tail -n1 | grep -o '[0-9]*$' || true)
   corpus=$(find "$out/corpus/$t" -type f | wc -l)
   crashes=$(find "$out/crashes/$t" -type f | wc -l)
   result=clean

@@ -63,9 +63,9 @@ void WriteIcon(const fs::path& path) {
   std::ofstream(path, std::ios::binary) << b;
 }
 
-// One headless program for the whole run: a virtual clock, an application
-// folder with a few pictures and sounds (and names that are missing), a
-// temporary settings store, and dialogs that answer at once.
+// What every input shares: an application folder with a few pictures and
+// sounds (and names that are missing), a temporary settings store, and
+// dialogs that answer at once.
 struct Program {
   Program() {
     const fs::path root = TemporaryFolder("player");
@@ -91,11 +91,8 @@ struct Program {
     player::SetAskHeroName([](std::int16_t hero, forms::Window&) {
       (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊";
     });
-    application = std::make_unique<forms::Application>(backend);
   }
-  backend::HeadlessBackend backend;
   SilentSound sound;
-  std::unique_ptr<forms::Application> application;
 };
 
 Program& TheProgram() {
@@ -103,11 +100,15 @@ Program& TheProgram() {
   return *program;
 }
 
-// Runs fn on a freshly loaded player, then proves it closed cleanly.
+// Runs fn on a freshly loaded player in a fresh headless program (a virtual
+// clock; the backend keeps a record of every window it made, so it lives
+// for one input only), then proves the player closed cleanly.
 void WithPlayer(const std::function<void(player::Form1&)>& fn) {
   TheProgram();
   const gdi::LiveObjects live = gdi::CountLiveObjects();
   {
+    backend::HeadlessBackend backend;
+    forms::Application application(backend);
     player::Form1 form;
     form.Show();
     // No timer may start reading behind the fuzzer's back.

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -5,7 +6,6 @@
 #include "fuzz/entries/common.h"
 #include "fuzz/entries/entries.h"
 #include "platform/io/settings.h"
-#include "platform/io/utf.h"
 #include "state/module1.h"
 
 namespace fuzz_entry {
@@ -20,6 +20,21 @@ constexpr std::u16string_view kAbsent = u"\uFFFF<absent>";
 
 std::u16string Stored(std::string_view key) {
   return io::GetSetting(Module1::kAppName, Module1::kSection, key, kAbsent);
+}
+
+// One line, control characters and what is no text shown as escapes.
+std::string Shown(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += char(c);
+    } else {
+      char hex[12];
+      std::snprintf(hex, sizeof hex, "\\u%04X", unsigned(c));
+      out += hex;
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -63,7 +78,7 @@ void SettingsFile(const std::uint8_t* data, std::size_t size) {
       Check(after == name, "a stored name did not come back unchanged");
     } else {
       Check(after == before[i], "writing Chara_nm changed " + std::string(kKeys[i]) + " from \"" +
-                                    io::Utf16ToUtf8(before[i]) + "\" to \"" + io::Utf16ToUtf8(after) + "\"");
+                                    Shown(before[i]) + "\" to \"" + Shown(after) + "\"");
     }
   }
 }
