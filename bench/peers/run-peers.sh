@@ -39,7 +39,8 @@ fi
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(peers_floor peers_story peers_probe)
 have_ours=0
-if cmake --build "$build" --target help | grep -q '^\.\.\. lumina_nocturne$'; then
+cmake --build "$build" --target help >"$build/peers-targets.txt"
+if grep -q '^\.\.\. lumina_nocturne$' "$build/peers-targets.txt"; then
   have_ours=1
   targets+=(lumina_nocturne ln_art ln_story)
 fi
