@@ -114,6 +114,20 @@ TEST_F(SettingsTest, ValuesAreStoredAsPlainTextAndReplaced) {
   EXPECT_NE(ReadBytes(file_).find("\nMessage_timer=3\n"), std::string::npos);
 }
 
+TEST_F(SettingsTest, AFileWithCrLfLineEndsReadsItsValuesWithoutTheCr) {
+  fs::create_directories(fs::path(file_).parent_path());
+  std::ofstream(file_, std::ios::binary) << "[setting]\r\nSound_use=1\r\nChara_nm= セラン\r\n";
+  EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"?"), u"1");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u"?"), u"セラン");
+  // Writing another key leaves them as they read.
+  SaveSetting(kApp, "setting", "Message_timer", u"5");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"?"), u"1");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u"?"), u"セラン");
+  // A CR that is part of a value we wrote survives.
+  SaveSetting(kApp, "setting", "Chara_nm", u"ミロウ\r");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u"?"), u"ミロウ\r");
+}
+
 TEST_F(SettingsTest, ACorruptFileIsMovedAsideNeverOverwritten) {
   fs::create_directories(fs::path(file_).parent_path());
   const std::string garbage[] = {"no group here\n", "[setting\nx=1\n", std::string("[s]\nk=\0v\n", 9)};
