@@ -336,9 +336,9 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   const std::string group(section), name(key);
   gchar* raw = g_key_file_get_value(keys.get(), group.c_str(), name.c_str(), nullptr);
   if (!raw) return std::u16string(default_value);
-  // A file saved with CR LF line ends (by an editor elsewhere) leaves the CR
-  // on each value; it belongs to the line end, and no value we write ends in
-  // a raw CR (ours are escaped), so it is dropped.
+  // A CR that ends the file's last line (CR LF line ends, the last one cut,
+  // as an editor elsewhere may leave it) belongs to the line end: no value we
+  // write ends in a raw CR (ours are escaped), so it is dropped.
   std::string_view text(raw);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   std::u16string value = UnescapeValue(text);

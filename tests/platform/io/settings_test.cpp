@@ -114,9 +114,10 @@ TEST_F(SettingsTest, ValuesAreStoredAsPlainTextAndReplaced) {
   EXPECT_NE(ReadBytes(file_).find("\nMessage_timer=3\n"), std::string::npos);
 }
 
-TEST_F(SettingsTest, AFileWithCrLfLineEndsReadsItsValuesWithoutTheCr) {
+TEST_F(SettingsTest, ACrEndingTheLastLineIsPartOfTheLineEnd) {
+  // As an editor elsewhere may leave it: CR LF line ends, the last one cut.
   fs::create_directories(fs::path(file_).parent_path());
-  std::ofstream(file_, std::ios::binary) << "[setting]\r\nSound_use=1\r\nChara_nm= セラン\r\n";
+  std::ofstream(file_, std::ios::binary) << "[setting]\r\nChara_nm=セラン\r\nSound_use=1\r";
   EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"?"), u"1");
   EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u"?"), u"セラン");
   // Writing another key leaves them as they read.
