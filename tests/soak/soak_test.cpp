@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,17 +15,13 @@
 
 #include "app/form0.h"
 #include "dialogs/form2.h"
-#include "dialogs/install.h"
-#include "draw/draw_effect.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
-#include "platform/io/text_file.h"
-#include "platform/media/sound.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
 #include "state/module1.h"
+#include "tests/dialogs/front_fixture.h"
 #include "tests/support/ui_harness.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,53 +67,39 @@ std::string Show(const gdi::LiveObjects& o) {
          std::to_string(o.brushes) + ", icons " + std::to_string(o.icons) + ", fonts " + std::to_string(o.fonts);
 }
 
-class SoakTest : public ::testing::Test {
+// The front end's fixture, playing the shipped story from the runnable folder.
+class SoakTest : public front_test::FrontFixture {
 protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(LN_APP_DIR "/dat/s00")) << "the story is not built into " LN_APP_DIR;
-    char pattern[] = "/tmp/soak_test_XXXXXX";
-    root_ = mkdtemp(pattern);
+    FrontFixture::SetUp();
     io::SetAppFolder(LN_APP_DIR); // the shipped story, read only
-    io::SetSettingsFolder(root_ + "/config");
-    settings_ = &h_.Make<dialogs::Form2>();
-    dialogs::InstallDialogs(*settings_);
-    player::SetSoundService(&sound_);
-  }
-  void TearDown() override {
-    h_.Stop();
-    player::SetShowSettingsDialog({});
-    player::SetAskHeroName({});
-    player::SetSoundService(nullptr);
-    io::FileClose(1);
-    io::SetAppFolder("");
-    io::SetSettingsFolder("");
-    fs::remove_all(root_);
   }
 
-  player::Form1* Player() { return dynamic_cast<player::Form1*>(h_.FindWindow("Form1")); }
+  player::Form1* Player() { return dynamic_cast<player::Form1*>(h.FindWindow("Form1")); }
 
   // One new game from the title menu to the ending panel; the player closed.
   void PlayThrough(int pass) {
-    h_.Click("pic_new(0)");
+    h.Click("pic_new(0)");
     ASSERT_NE(Player(), nullptr);
     // Before the start timer opens the prologue: instant text, automatic advance.
     Module1::message_speed = 3;
     Module1::message_type = 1;
     int names = 0, dialogs = 0;
     for (;;) {
-      ASSERT_TRUE(h_.RunUntil(
+      ASSERT_TRUE(h.RunUntil(
           [&] {
-            return h_.FindWindow("Form3") || settings_->is_shown() || (Player() && Player()->pic_end.visible());
+            return h.FindWindow("Form3") || settings->is_shown() || (Player() && Player()->pic_end.visible());
           },
           30 * 60 * 1000, "a name dialog, the settings dialog or the ending"));
-      if (h_.FindWindow("Form3")) {
+      if (h.FindWindow("Form3")) {
         ++names;
         // Every other pass keeps the proposed name; the others type one of their own.
-        if (pass % 2) h_.Type(u"ソーク" + std::u16string(std::size_t(pass % 5), u'ア'));
-        h_.Press(forms::key::Return);
-      } else if (settings_->is_shown()) {
+        if (pass % 2) h.Type(u"ソーク" + std::u16string(std::size_t(pass % 5), u'ア'));
+        h.Press(forms::key::Return);
+      } else if (settings->is_shown()) {
         ++dialogs;
-        h_.Click("Command1"); // OK, with the instant, automatic choice preselected
+        h.Click("Command1"); // OK, with the instant, automatic choice preselected
       } else {
         break;
       }
@@ -126,20 +107,16 @@ protected:
     EXPECT_EQ(names, 2) << "pass " << pass;
     EXPECT_EQ(dialogs, 1) << "pass " << pass;
     EXPECT_EQ(Module1::chapter_no, Module1::kEpilogue);
-    h_.Close(*Player());
+    h.Close(*Player());
     EXPECT_EQ(Player(), nullptr);
-    sound_.Clear();
+    sound.Clear();
   }
 
-  test_support::UiHarness h_;
-  dialogs::Form2* settings_ = nullptr;
-  media::RecordingSound sound_{[](int ms) { forms::Sleep(ms); }};
-  std::string root_;
 };
 
 TEST_F(SoakTest, TwentyPlaysLeaveNothingBehindAndMemoryFlat) {
-  app::Form0& menu = h_.Make<app::Form0>();
-  h_.Start(menu);
+  app::Form0& menu = h.Make<app::Form0>();
+  h.Start(menu);
   const gdi::LiveObjects at_title = gdi::CountLiveObjects();
   std::vector<long> rss, heap; // KiB, the backend's archive of closed windows taken off
   for (int pass = 1; pass <= kPasses; ++pass) {
@@ -152,7 +129,7 @@ TEST_F(SoakTest, TwentyPlaysLeaveNothingBehindAndMemoryFlat) {
     // Free pages the allocator keeps cached go back first: what stays is
     // what is in use, and what fragmentation holds.
     malloc_trim(0);
-    const long archived = ArchivedKib(h_.backend());
+    const long archived = ArchivedKib(h.backend());
     rss.push_back(ResidentKib() - archived);
     heap.push_back(long(mallinfo2().uordblks / 1024) - archived);
   }
