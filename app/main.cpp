@@ -1,5 +1,7 @@
 // The program: the title menu in real windows, with the real settings store
 // and sound. It ends by the menu's End (or the desktop's quit).
+#include <memory>
+
 #include "app/end_on_close.h"
 #include "app/form0.h"
 #include "dialogs/form2.h"
@@ -18,9 +20,13 @@ int main() {
 
   media::MixerSound sound([](int ms) { forms::Sleep(ms); });
   player::SetSoundService(&sound);
-  // One settings dialog for the whole run, made before the windows that use it.
-  dialogs::Form2 settings;
-  dialogs::InstallDialogs(settings);
+  // One settings dialog for the whole run, made when it is first opened: the
+  // title menu shows sooner without building its controls and fonts.
+  std::unique_ptr<dialogs::Form2> settings;
+  dialogs::InstallDialogs([&settings]() -> dialogs::Form2& {
+    if (!settings) settings = std::make_unique<dialogs::Form2>();
+    return *settings;
+  });
 
   app::Form0 menu;
   title = &menu;

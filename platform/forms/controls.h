@@ -22,13 +22,18 @@ public:
   ~TextLook();
   TextLook(const TextLook&) = delete;
   TextLook& operator=(const TextLook&) = delete;
-  void set(const gdi::FontSpec& spec); // made at once, so no paint creates a font
+  // A font set is made at once, so no paint creates it. The default font is
+  // made only when first used: a window of pictures alone (the title menu)
+  // then starts without touching the font machinery at all.
+  void set(const gdi::FontSpec& spec);
+  bool is_set() const { return set_; }
   const gdi::FontSpec& spec() const { return spec_; }
-  gdi::HFONT handle() const { return font_; }
+  gdi::HFONT handle() const;
 
 private:
   gdi::FontSpec spec_;
-  gdi::HFONT font_ = nullptr;
+  mutable gdi::HFONT font_ = nullptr;
+  bool set_ = false;
 };
 
 // A picture surface: a persistent backing image into which all drawing goes,

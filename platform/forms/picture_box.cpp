@@ -55,7 +55,8 @@ void PictureBox::ApplyDcState() {
   gdi::SetTextColor(dc_, ToRgb(fore_color_));
   gdi::SetBkColor(dc_, ToRgb(back_color_));
   gdi::SetBkMode(dc_, font_transparent_ ? gdi::TRANSPARENT : gdi::OPAQUE);
-  if (font_.handle()) {
+  // Without a font of its own the context keeps the raster layer's default.
+  if (font_.is_set()) {
     gdi::HGDIOBJ prev = gdi::SelectObject(dc_, font_.handle());
     if (!old_font_) old_font_ = prev;
   }

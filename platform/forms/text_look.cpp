@@ -2,7 +2,12 @@
 
 namespace forms {
 
-TextLook::TextLook() { set(DefaultFont()); }
+TextLook::TextLook() : spec_(DefaultFont()) {}
+
+gdi::HFONT TextLook::handle() const {
+  if (!font_) font_ = gdi::CreateFont(spec_);
+  return font_;
+}
 
 TextLook::~TextLook() {
   if (font_) gdi::DeleteObject(font_);
@@ -13,6 +18,7 @@ void TextLook::set(const gdi::FontSpec& spec) {
   if (font_) gdi::DeleteObject(font_);
   font_ = next;
   spec_ = spec;
+  set_ = true;
 }
 
 } // namespace forms

@@ -118,14 +118,25 @@ TEST_F(SoakTest, TwentyPlaysLeaveNothingBehindAndMemoryFlat) {
   app::Form0& menu = h.Make<app::Form0>();
   h.Start(menu);
   const gdi::LiveObjects at_title = gdi::CountLiveObjects();
+  gdi::LiveObjects after_first;
   std::vector<long> rss, heap; // KiB, the backend's archive of closed windows taken off
   for (int pass = 1; pass <= kPasses; ++pass) {
     SCOPED_TRACE("pass " + std::to_string(pass));
     PlayThrough(pass);
     if (HasFatalFailure()) return;
     const gdi::LiveObjects now = gdi::CountLiveObjects();
-    EXPECT_EQ(now, at_title) << "live objects at the title menu: " << Show(at_title) << "; after pass " << pass
-                             << ": " << Show(now);
+    if (pass == 1) {
+      // Default fonts are made at their first use, so the first pass may add
+      // those once; nothing else.
+      gdi::LiveObjects expected = at_title;
+      expected.fonts = std::max(at_title.fonts, now.fonts);
+      EXPECT_EQ(now, expected) << "live objects at the title menu: " << Show(at_title) << "; after pass 1: "
+                               << Show(now);
+      after_first = now;
+    } else {
+      EXPECT_EQ(now, after_first) << "live objects after pass 1: " << Show(after_first) << "; after pass " << pass
+                                  << ": " << Show(now);
+    }
     // Free pages the allocator keeps cached go back first: what stays is
     // what is in use, and what fragmentation holds.
     malloc_trim(0);
