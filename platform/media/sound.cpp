@@ -1,13 +1,16 @@
 #include "platform/media/sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL_mixer.h> // types and signatures only: the library is loaded at the first sound
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <string>
+#include <type_traits>
 
 namespace media {
 namespace {
@@ -15,6 +18,54 @@ namespace {
 std::uint32_t Le32(const char* p) {
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+// SDL2_mixer pulls in a dozen codec libraries; a program that never plays a
+// sound should not map them, so the mixer is opened on first use.
+struct Mixer {
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_LoadWAV) LoadWAV = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+};
+
+// The table, or nullptr with why set when the library or one of its
+// functions is missing. Loaded once per process and never closed: the mixer's
+// audio callback may run until the last device closes.
+const Mixer* LoadMixer(std::string& why) {
+  static const auto loaded = [] {
+    struct {
+      Mixer mixer;
+      std::string error; // empty when every function was found
+    } r;
+    constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
+    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* e = dlerror();
+      r.error = e ? e : kLibrary;
+      return r;
+    }
+    const auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && r.error.empty()) r.error = std::string(kLibrary) + ": no " + name;
+    };
+    bind(r.mixer.OpenAudio, "Mix_OpenAudio");
+    bind(r.mixer.QuerySpec, "Mix_QuerySpec");
+    bind(r.mixer.CloseAudio, "Mix_CloseAudio");
+    bind(r.mixer.LoadWAV, "Mix_LoadWAV");
+    bind(r.mixer.FreeChunk, "Mix_FreeChunk");
+    bind(r.mixer.PlayChannel, "Mix_PlayChannel");
+    bind(r.mixer.HaltChannel, "Mix_HaltChannel");
+    bind(r.mixer.Playing, "Mix_Playing");
+    if (!r.error.empty()) dlclose(lib);
+    return r;
+  }();
+  why = loaded.error;
+  return loaded.error.empty() ? &loaded.mixer : nullptr;
 }
 
 } // namespace
@@ -52,6 +103,7 @@ int WavDurationMs(const std::string& path) {
 
 struct MixerSound::State {
   std::function<void(int ms)> sleep;
+  const Mixer* mix = nullptr; // set once the device is open
   bool tried_open = false;
   bool open = false;
   int frequency = 0, channels = 0;
@@ -66,23 +118,30 @@ struct MixerSound::State {
   bool EnsureOpen() {
     if (tried_open) return open;
     tried_open = true;
+    std::string why;
+    const Mixer* loaded = LoadMixer(why);
+    if (!loaded) {
+      ReportOnce("device", "no audio device: " + why);
+      return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       ReportOnce("device", std::string("no audio: ") + SDL_GetError());
       return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (loaded->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       ReportOnce("device", std::string("no audio device: ") + Mix_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    Mix_QuerySpec(&frequency, &format, &channels);
+    loaded->QuerySpec(&frequency, &format, &channels);
+    mix = loaded;
     open = true;
     return true;
   }
 
   void StopCurrent() {
-    Mix_HaltChannel(-1);
-    if (current) Mix_FreeChunk(current);
+    mix->HaltChannel(-1);
+    if (current) mix->FreeChunk(current);
     current = nullptr;
   }
 
@@ -99,7 +158,7 @@ MixerSound::MixerSound(std::function<void(int ms)> sleep) : state_(std::make_uni
 MixerSound::~MixerSound() {
   if (!state_->open) return;
   state_->StopCurrent();
-  Mix_CloseAudio();
+  state_->mix->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -107,11 +166,12 @@ void MixerSound::Play(const std::string& path, unsigned flags) {
   State& s = *state_;
   if (!s.EnsureOpen()) return;
   s.StopCurrent();
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  const Mixer& mix = *s.mix;
+  Mix_Chunk* chunk = mix.LoadWAV(path.c_str());
   if (!chunk) return s.ReportOnce(path, std::string("cannot be played: ") + Mix_GetError());
-  const int channel = Mix_PlayChannel(-1, chunk, 0);
+  const int channel = mix.PlayChannel(-1, chunk, 0);
   if (channel < 0) {
-    Mix_FreeChunk(chunk);
+    mix.FreeChunk(chunk);
     return s.ReportOnce(path, std::string("cannot be played: ") + Mix_GetError());
   }
   if (flags & SND_ASYNC) {
@@ -122,9 +182,9 @@ void MixerSound::Play(const std::string& path, unsigned flags) {
   // program much longer than the sound itself.
   constexpr int kStepMs = 10;
   const int limit_ms = s.LengthMs(chunk) + 2000;
-  for (int waited = 0; Mix_Playing(channel) && waited < limit_ms; waited += kStepMs) s.sleep(kStepMs);
-  Mix_HaltChannel(channel);
-  Mix_FreeChunk(chunk);
+  for (int waited = 0; mix.Playing(channel) && waited < limit_ms; waited += kStepMs) s.sleep(kStepMs);
+  mix.HaltChannel(channel);
+  mix.FreeChunk(chunk);
 }
 
 // ---- RecordingSound ---------------------------------------------------------------
