@@ -19,8 +19,17 @@ struct ButtonLook {
   bool shown;      // element 0 at start
 };
 
-// Wires a pair: its place and images, and one handler per event for both
-// elements (the element's index is not needed by any of them).
+// Shows element i of a pair, reading its image the first time.
+void ShowElement(forms::ControlArray<forms::PictureBox>& pair, int i, const char* art) {
+  forms::PictureBox& p = pair[i];
+  if (p.picture().empty()) p.LoadPicture(dialogs::LoadArt(std::string(art) + "_" + std::to_string(i) + ".png"));
+  p.set_visible(true);
+}
+
+// Wires a pair: its place, and one handler per event for both elements
+// (the element's index is not needed by any of them). An element's image is
+// read when it is first shown, so the menu opens after reading only the
+// images it shows.
 void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& look,
                std::function<void()> mouse_move, std::function<void()> click) {
   for (int i = 0; i < 2; ++i) {
@@ -28,11 +37,11 @@ void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& l
     p.Move(look.left, look.top, look.width, look.height);
     p.set_border_style(forms::Border::None);
     p.tab_stop = false;
-    p.LoadPicture(dialogs::LoadArt(std::string(look.art) + "_" + std::to_string(i) + ".png"));
-    p.set_visible(i == 0 && look.shown);
     p.on_mouse_move = [mouse_move](const forms::MouseEvent&) { mouse_move(); };
     p.on_click = click;
+    p.set_visible(false);
   }
+  if (look.shown) ShowElement(pair, 0, look.art);
 }
 
 } // namespace
@@ -45,15 +54,15 @@ std::u16string VersionText(const forms::Version& version) {
 Form0::Form0() : Window("Form0") {
   dialogs::SetUpTitlelessWindow(*this, 300, 300, "title.png");
 
-  auto hover = [](forms::ControlArray<forms::PictureBox>& pair) {
-    return [&pair] { pair[1].set_visible(true); };
+  auto hover = [](forms::ControlArray<forms::PictureBox>& pair, const char* art) {
+    return [&pair, art] { ShowElement(pair, 1, art); };
   };
-  SetUpPair(pic_new, {119, 114, 63, 22, "new", true}, hover(pic_new), [this] { pic_new_Click(); });
-  SetUpPair(pic_load, {119, 141, 63, 24, "load", false}, hover(pic_load), [this] { pic_load_Click(); });
-  SetUpPair(pic_end, {119, 177, 63, 24, "end", true}, hover(pic_end), [this] { pic_end_Click(); });
-  SetUpPair(pic_info, {228, 281, 67, 16, "info", true}, hover(pic_info), [this] { pic_info_Click(); });
+  SetUpPair(pic_new, {119, 114, 63, 22, "new", true}, hover(pic_new, "new"), [this] { pic_new_Click(); });
+  SetUpPair(pic_load, {119, 141, 63, 24, "load", false}, hover(pic_load, "load"), [this] { pic_load_Click(); });
+  SetUpPair(pic_end, {119, 177, 63, 24, "end", true}, hover(pic_end, "end"), [this] { pic_end_Click(); });
+  SetUpPair(pic_info, {228, 281, 67, 16, "info", true}, hover(pic_info, "info"), [this] { pic_info_Click(); });
   // Its 122-pixel images are cut off at the control's right edge.
-  SetUpPair(pic_aboutnn, {0, 280, 115, 16, "aboutnn", false}, hover(pic_aboutnn),
+  SetUpPair(pic_aboutnn, {0, 280, 115, 16, "aboutnn", false}, hover(pic_aboutnn, "aboutnn"),
             [this] { pic_aboutnn_Click(); });
 
   on_load = [this] { Form_Load(); };
@@ -69,8 +78,8 @@ void Form0::Form_Load() {
 }
 
 void Form0::ShowReachedButtons(bool load_too) {
-  if (load_too && Module1::chapter_no > 0) pic_load[0].set_visible(true);
-  if (Module1::chapter_no == Module1::kEpilogue) pic_aboutnn[0].set_visible(true);
+  if (load_too && Module1::chapter_no > 0) ShowElement(pic_load, 0, "load");
+  if (Module1::chapter_no == Module1::kEpilogue) ShowElement(pic_aboutnn, 0, "aboutnn");
 }
 
 void Form0::ClearHighlights() {

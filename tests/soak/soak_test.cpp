@@ -126,12 +126,11 @@ TEST_F(SoakTest, TwentyPlaysLeaveNothingBehindAndMemoryFlat) {
     if (HasFatalFailure()) return;
     const gdi::LiveObjects now = gdi::CountLiveObjects();
     if (pass == 1) {
-      // Default fonts are made at their first use, so the first pass may add
-      // those once; nothing else.
-      gdi::LiveObjects expected = at_title;
-      expected.fonts = std::max(at_title.fonts, now.fonts);
-      EXPECT_EQ(now, expected) << "live objects at the title menu: " << Show(at_title) << "; after pass 1: "
-                               << Show(now);
+      // Default fonts and the menu's images are made at their first use, so
+      // the first pass may add some once; from then on nothing grows.
+      EXPECT_TRUE(now.dcs >= at_title.dcs && now.bitmaps >= at_title.bitmaps && now.fonts >= at_title.fonts &&
+                  now.brushes == at_title.brushes && now.icons == at_title.icons)
+          << "live objects at the title menu: " << Show(at_title) << "; after pass 1: " << Show(now);
       after_first = now;
     } else {
       EXPECT_EQ(now, after_first) << "live objects after pass 1: " << Show(after_first) << "; after pass " << pass
