@@ -9,8 +9,13 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -131,15 +136,56 @@ ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
   return face;
 }
 
+// FreeType's own file stream maps the whole file, and every page it touches
+// stays resident; reading with pread() copies only the tables and glyphs it
+// asks for into its own small buffers.
+unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0; // a seek: nonzero refuses it
+  int fd = int(stream->descriptor.value);
+  unsigned long done = 0;
+  while (done < count) {
+    ssize_t got = pread(fd, buffer + done, count - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<unsigned long>(got);
+  }
+  return done;
+}
+
+// FreeType calls this once, from FT_Done_Face or from a failed FT_Open_Face;
+// the record was ours to allocate, so it goes with the descriptor.
+void CloseStream(FT_Stream stream) {
+  close(int(stream->descriptor.value));
+  delete stream;
+}
+
+FT_Face OpenFace(FT_Library library, const std::string& file, int index) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+    close(fd);
+    return nullptr;
+  }
+  auto* stream = new FT_StreamRec{};
+  stream->size = static_cast<unsigned long>(info.st_size);
+  stream->descriptor.value = fd;
+  stream->read = ReadStream;
+  stream->close = CloseStream;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  FT_Face face = nullptr;
+  if (FT_Open_Face(library, &args, index, &face) != 0) return nullptr; // the stream is closed by now
+  return face;
+}
+
 FT_Face LoadFace(Registry& registry, const ResolvedFace& resolved) {
   if (!registry.library || resolved.file.empty()) return nullptr;
   auto key = std::make_pair(resolved.file, resolved.index);
   if (auto it = registry.faces.find(key); it != registry.faces.end()) return it->second;
-  FT_Face face = nullptr;
-  if (FT_New_Face(registry.library, resolved.file.c_str(), resolved.index, &face) != 0) {
-    std::fprintf(stderr, "gdi: cannot load font file %s\n", resolved.file.c_str());
-    face = nullptr;
-  }
+  FT_Face face = OpenFace(registry.library, resolved.file, resolved.index);
+  if (!face) std::fprintf(stderr, "gdi: cannot load font file %s\n", resolved.file.c_str());
   registry.faces.emplace(key, face);
   return face;
 }
