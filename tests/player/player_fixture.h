@@ -3,7 +3,6 @@
 // dialogs and the sound service, and the UI harness on the virtual clock.
 #pragma once
 
-#include <SDL_thread.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -114,9 +113,6 @@ protected:
     player::SetSoundService(&sound);
   }
   void TearDown() override {
-    // SDL keeps per-thread data (its error text) for the program's thread,
-    // which it did not start; the pictures were decoded there.
-    if (!h.finished()) h.Call([] { SDL_TLSCleanup(); });
     h.Stop();
     player::SetShowSettingsDialog({});
     player::SetAskHeroName({});

@@ -1,5 +1,6 @@
 #include "tests/support/ui_harness.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +39,9 @@ void UiHarness::StartProgram(std::function<void()> body) {
       cv_.wait(lock, [this] { return turn_ == Turn::Program; });
     }
     body();
+    // SDL keeps per-thread data (its error text) for threads it did not
+    // start; pictures decoded on this one would leave it behind.
+    SDL_TLSCleanup();
     {
       std::lock_guard lock(mutex_);
       program_running_ = false;
