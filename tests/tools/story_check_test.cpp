@@ -40,9 +40,11 @@ void Write(const fs::path& path, const std::string& bytes) {
 fs::path Fixtures() { return fs::path(LN_TEST_SOURCE_DIR) / "fixtures"; }
 
 // The data folder a fixture describes, built afresh below the test's folder.
-fs::path BuildDataFolder(const std::string& name) {
+// `user` keeps tests that build the same fixture apart: CTest runs them at
+// the same time.
+fs::path BuildDataFolder(const std::string& name, const std::string& user = "table") {
   const fs::path source = Fixtures() / name;
-  const fs::path folder = fs::path(LN_TEST_BINARY_DIR) / ("data_" + name);
+  const fs::path folder = fs::path(LN_TEST_BINARY_DIR) / ("data_" + user + "_" + name);
   fs::remove_all(folder);
   const std::vector<std::string> absent = Lines(source / "absent.txt");
   for (int n = 0; n <= 5; ++n) {
@@ -112,12 +114,12 @@ TEST(StoryCheckProgram, ExitStatusAndSummary) {
   EXPECT_EQ(clean.rfind("story_check: 6 chapters, ", 0), 0u) << clean;
   EXPECT_NE(clean.find(": 0 errors, 0 warnings; "), std::string::npos) << clean;
 
-  const auto [broken_status, broken] = RunChecker("\"" + BuildDataFolder("wait_range").string() + "\"");
+  const auto [broken_status, broken] = RunChecker("\"" + BuildDataFolder("wait_range", "program").string() + "\"");
   EXPECT_EQ(broken_status, 1);
   EXPECT_EQ(broken.rfind("dat/s00:1:3: error: a wait of 40 seconds", 0), 0u) << broken;
   EXPECT_NE(broken.find(": 2 errors, 0 warnings; "), std::string::npos) << broken;
 
-  const auto [warned_status, warned] = RunChecker("\"" + BuildDataFolder("marker_beyond_stage").string() + "\"");
+  const auto [warned_status, warned] = RunChecker("\"" + BuildDataFolder("marker_beyond_stage", "program").string() + "\"");
   EXPECT_EQ(warned_status, 0) << "warnings alone do not fail";
 
   EXPECT_EQ(RunChecker("").first, 2);
