@@ -30,8 +30,8 @@ void ShowElement(forms::ControlArray<forms::PictureBox>& pair, int i, const char
 // (the element's index is not needed by any of them). An element's image is
 // read when it is first shown, so the menu opens after reading only the
 // images it shows.
-void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& look,
-               std::function<void()> mouse_move, std::function<void()> click) {
+void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& look, std::function<void()> mouse_move,
+               std::function<void()> click) {
   for (int i = 0; i < 2; ++i) {
     forms::PictureBox& p = pair[i];
     p.Move(look.left, look.top, look.width, look.height);

@@ -15,9 +15,7 @@ std::u16string_view DefaultName(std::u16string_view tag) {
 
 } // namespace
 
-bool IsBlankName(std::u16string_view name) {
-  return name.find_first_not_of(u" \t\u3000") == std::u16string_view::npos;
-}
+bool IsBlankName(std::u16string_view name) { return name.find_first_not_of(u" \t\u3000") == std::u16string_view::npos; }
 
 Form3::Form3() : Window("Form3") {
   set_caption(u"");

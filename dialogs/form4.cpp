@@ -49,8 +49,8 @@ int LastReachedIndex(std::u16string_view stored) {
   }
   if (!digit) return -1;
   double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                            std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
   if (error == std::errc::result_out_of_range) return negative ? -1 : kBack - 1;
   if (error != std::errc() || end != number.data() + number.size()) return -1;
   const double last = std::nearbyint((negative ? -value : value) - 1);
@@ -80,8 +80,7 @@ Form4::Form4() : Window("Form4") {
 }
 
 void Form4::ShowUnlockedChapters() {
-  const int last = LastReachedIndex(
-      io::GetSetting(Module1::kAppName, Module1::kSection, Module1::kKeyChapterNo, u"0"));
+  const int last = LastReachedIndex(io::GetSetting(Module1::kAppName, Module1::kSection, Module1::kKeyChapterNo, u"0"));
   for (int i = 0; i <= last; ++i) Command1[i].set_visible(true);
 }
 

@@ -18,9 +18,9 @@
 namespace DrawEffect {
 
 // ---- library state ---------------------------------------------------------
-extern gdi::OLE_COLOR mask_color;   // the key colour; start-up sets RGB(255, 0, 128)
-extern gdi::OLE_COLOR effect_color; // what the effects paint or mix in; stays black
-extern std::int16_t mask_mode;      // -1: key-colour masks; else edge masks
+extern gdi::OLE_COLOR mask_color;              // the key colour; start-up sets RGB(255, 0, 128)
+extern gdi::OLE_COLOR effect_color;            // what the effects paint or mix in; stays black
+extern std::int16_t mask_mode;                 // -1: key-colour masks; else edge masks
 extern std::vector<std::uint8_t> pixel_buffer; // scratch of the pixel effects
 
 // ---- the transparent picture draw ------------------------------------------
@@ -32,8 +32,8 @@ extern std::vector<std::uint8_t> pixel_buffer; // scratch of the pixel effects
 //              height (width = -natural width: mirrored one to one).
 //   otherwise: natural size, unmirrored.
 // Icons are never mirrored.
-void DrawPictureTransparent(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width,
-                            std::int32_t height, const PictureRef& picture);
+void DrawPictureTransparent(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                            const PictureRef& picture);
 
 // Fills the monochrome bitmap of mask_dc with the edge mask of the region of
 // source_dc: 1 where a pixel has the region's background colour (its top-left
@@ -54,11 +54,9 @@ void ApplyMaskEffect(gdi::HDC dest_dc, std::int16_t style, std::int32_t x, std::
 // Transparent pixels become the effect colour.
 void FillKeyColor(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Pixels with (i + j) odd become the effect colour, transparent or not.
-void ShadeCheckerboard(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width,
-                       std::int32_t height);
+void ShadeCheckerboard(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Opaque pixels: each channel becomes (c + e) div 2.
-void BlendEffectColor(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width,
-                      std::int32_t height);
+void BlendEffectColor(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Opaque pixels: grey level v = b*0.2 + g*0.5 + r*0.3 (halves to even), each
 // channel e * v div 255.
 void TintGray(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
@@ -79,7 +77,6 @@ void DrawDisabled(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t
 // Rewrites the whole region: where (i + j) is even a white pixel stays white
 // and another opaque pixel becomes the effect colour; every other pixel
 // becomes the key colour (in edge mode the region's background colour).
-void DrawHalftoneShape(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width,
-                       std::int32_t height);
+void DrawHalftoneShape(gdi::HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
 } // namespace DrawEffect

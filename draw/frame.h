@@ -24,7 +24,7 @@ gdi::COLORREF ToRgb(gdi::OLE_COLOR colour);
 // the previous bitmap back, then deletes the bitmap and the context; the
 // destructor releases what was not released explicitly.
 class MemorySurface {
- public:
+public:
   MemorySurface() = default;
   // A colour bitmap compatible with `like`.
   static MemorySurface Compatible(gdi::HDC like, int width, int height);
@@ -49,7 +49,7 @@ class MemorySurface {
   void Reselect();
   void Release();
 
- private:
+private:
   MemorySurface(gdi::HDC dc, gdi::HBITMAP bitmap);
   gdi::HDC dc_ = nullptr;
   gdi::HBITMAP bitmap_ = nullptr;
@@ -66,7 +66,7 @@ bool AllMade(const Surfaces&... surfaces) {
 
 // Keeps a context's background and text colours and gives them back.
 class SavedColours {
- public:
+public:
   explicit SavedColours(gdi::HDC dc) : dc_(dc), background_(gdi::GetBkColor(dc)), text_(gdi::GetTextColor(dc)) {}
   ~SavedColours() {
     gdi::SetBkColor(dc_, background_);
@@ -75,7 +75,7 @@ class SavedColours {
   SavedColours(const SavedColours&) = delete;
   SavedColours& operator=(const SavedColours&) = delete;
 
- private:
+private:
   gdi::HDC dc_;
   gdi::COLORREF background_;
   gdi::COLORREF text_;
@@ -85,8 +85,7 @@ class SavedColours {
 // by the key colour (mask_mode -1) or by BuildEdgeMask. Leaves source_dc's
 // background at the key colour. Returns the colour that counts as
 // transparent: the key, or in edge mode the region's background colour.
-gdi::COLORREF BuildMask(gdi::HDC mask_dc, gdi::HDC source_dc, int x, int y, int width, int height,
-                        gdi::COLORREF key);
+gdi::COLORREF BuildMask(gdi::HDC mask_dc, gdi::HDC source_dc, int x, int y, int width, int height, gdi::COLORREF key);
 
 // Blackens the transparent pixels of colour_dc (0, 0, width, height).
 void BlackenTransparent(gdi::HDC colour_dc, gdi::HDC mask_dc, int width, int height);
@@ -95,15 +94,14 @@ void BlackenTransparent(gdi::HDC colour_dc, gdi::HDC mask_dc, int width, int hei
 void ClearOpaque(gdi::HDC dest_dc, int x, int y, int width, int height, gdi::HDC mask_dc);
 // The transparent put: opaque pixels of the region become colour_dc's, the
 // transparent ones stay. Blackens colour_dc's transparent pixels on the way.
-void PutTransparent(gdi::HDC dest_dc, int x, int y, int width, int height, gdi::HDC colour_dc,
-                    gdi::HDC mask_dc);
+void PutTransparent(gdi::HDC dest_dc, int x, int y, int width, int height, gdi::HDC colour_dc, gdi::HDC mask_dc);
 
 // A seed tile of 2 rows, bit i of a row being column i (1 white, 0 black).
 struct Tile {
   int width;
   std::uint8_t rows[2];
 };
-constexpr Tile kCheckerboard{2, {0b01, 0b10}};  // 1 0 / 0 1
+constexpr Tile kCheckerboard{2, {0b01, 0b10}};    // 1 0 / 0 1
 constexpr Tile kSparseShade{4, {0b0001, 0b0100}}; // 1 0 0 0 / 0 0 1 0
 constexpr Tile kDenseShade{4, {0b1110, 0b1011}};  // 0 1 1 1 / 1 1 0 1
 

@@ -28,7 +28,8 @@ inline std::uint32_t Select(std::uint32_t d, std::uint32_t p, std::uint32_t key)
 // dest[i] = picture[i] (mirrored: picture[-i]) unless that is the key colour.
 // Eight pixels a step.
 template <bool kMirrored>
-__attribute__((always_inline)) inline void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
+__attribute__((always_inline)) inline void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n,
+                                                   std::uint32_t key) {
   const Pixels8 keys = {key, key, key, key, key, key, key, key};
   const std::uint32_t m = 0xFFFFFFu;
   const Pixels8 rgb = {m, m, m, m, m, m, m, m};
@@ -86,10 +87,8 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
     auto* out = reinterpret_cast<std::uint32_t*>(dest.row0 + row * dest.stride) + left;
     const auto* in = reinterpret_cast<const std::uint32_t*>(picture.row0 + (row - y) * picture.stride);
     const std::int64_t column = left - x; // the region's column at `left`
-    if (g.mirrored)
-      DrawRowMirrored(out, in + (g.natural_width - 1 - column), n, key);
-    else
-      DrawRowForward(out, in + column, n, key);
+    if (g.mirrored) DrawRowMirrored(out, in + (g.natural_width - 1 - column), n, key);
+    else DrawRowForward(out, in + column, n, key);
   }
   return true;
 }

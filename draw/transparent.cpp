@@ -47,8 +47,7 @@ void DrawBitmapStepwise(HDC dest_dc, int x, int y, const BitmapGeometry& g, HAND
   if (!AllMade(source, colour, mask)) return;
   if (g.mirrored)
     StretchBlt(colour.dc(), w - 1, 0, -w, h, source.dc(), 0, 0, g.natural_width, g.natural_height, SRCCOPY);
-  else
-    StretchBlt(colour.dc(), 0, 0, w, h, source.dc(), 0, 0, g.natural_width, g.natural_height, SRCCOPY);
+  else StretchBlt(colour.dc(), 0, 0, w, h, source.dc(), 0, 0, g.natural_width, g.natural_height, SRCCOPY);
   source.Release();
 
   BuildMask(mask.dc(), colour.dc(), 0, 0, w, h, key);
@@ -88,11 +87,8 @@ void DrawPictureTransparent(HDC dest_dc, std::int32_t x, std::int32_t y, std::in
       DrawBitmapStepwise(dest_dc, x, y, geometry, picture.handle);
     return;
   }
-  case PICTYPE_ICON:
-    DrawIcon(dest_dc, x, y, width, height, picture.handle);
-    return;
-  default:
-    return; // empty pictures and metafiles draw nothing
+  case PICTYPE_ICON: DrawIcon(dest_dc, x, y, width, height, picture.handle); return;
+  default: return; // empty pictures and metafiles draw nothing
   }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/io/utf.h"
 #include "player/dialog_hooks.h"
 #include "player/form1.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 #include "state/module1.h"
 
 namespace player {

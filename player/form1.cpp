@@ -53,7 +53,8 @@ void Form1::SetUpLook() {
   set_close_box(true);
   set_start_position(forms::StartPosition::CenterScreen);
   set_key_preview(false);
-  if (auto icon = io::ResolveAppPath("\\art\\icon.ico")) set_icon(forms::WindowIcon::FromPicture(media::LoadPicture(*icon)));
+  if (auto icon = io::ResolveAppPath("\\art\\icon.ico"))
+    set_icon(forms::WindowIcon::FromPicture(media::LoadPicture(*icon)));
 
   main.set_border_style(forms::Border::FixedSingle);
   main.set_back_color(kBlack);
@@ -203,10 +204,8 @@ bool Form1::Pause(int ms) {
 }
 
 void Form1::Report(const std::string& what) const {
-  if (where_.empty())
-    std::fprintf(stderr, "%s\n", what.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", where_.c_str(), what.c_str());
+  if (where_.empty()) std::fprintf(stderr, "%s\n", what.c_str());
+  else std::fprintf(stderr, "%s: %s\n", where_.c_str(), what.c_str());
 }
 
 } // namespace player

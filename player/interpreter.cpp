@@ -11,7 +11,7 @@
 #include "player/dialog_hooks.h"
 #include "player/form1.h"
 #include "player/shown_text.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 #include "state/module1.h"
 
 namespace player {
@@ -114,9 +114,7 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
     if (Module1::message_type == 1) tm_Auto.set_enabled(true);
     return 1;
   }
-  case 'A':
-    BlankStage();
-    return is_loaded() ? 0 : 1;
+  case 'A': BlankStage(); return is_loaded() ? 0 : 1;
   case 'B':
     // "B" and its separator alone are an empty list, a line "B" is not.
     if (line.size() < script::kArgumentStart) {
@@ -126,25 +124,16 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
     PreloadSprites(arg.text);
     return 0;
   case 'C':
-  case 'F':
-    AskHeroName(c == 'C' ? 1 : 2, *this);
-    return is_loaded() ? 0 : 1;
-  case 'D':
-    ShowChapterTitle();
-    return is_loaded() ? 0 : 1;
-  case 'E':
-    HideChapterTitle();
-    return 0;
-  default:
-    return 0;
+  case 'F': AskHeroName(c == 'C' ? 1 : 2, *this); return is_loaded() ? 0 : 1;
+  case 'D': ShowChapterTitle(); return is_loaded() ? 0 : 1;
+  case 'E': HideChapterTitle(); return 0;
+  default: return 0;
   }
 }
 
 void Form1::ReportMessageProblem(std::u16string_view text, bool too_short) const {
-  if (too_short)
-    Report("message \"" + ShownText(text) + "\" is shorter than a position and a separator; line skipped");
-  else
-    Report("message \"" + ShownText(text) + "\" does not start with a position digit; shown without the marker");
+  if (too_short) Report("message \"" + ShownText(text) + "\" is shorter than a position and a separator; line skipped");
+  else Report("message \"" + ShownText(text) + "\" does not start with a position digit; shown without the marker");
 }
 
 } // namespace player

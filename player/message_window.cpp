@@ -3,7 +3,7 @@
 #include <string>
 
 #include "player/form1.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 #include "state/module1.h"
 
 namespace player {

@@ -8,7 +8,7 @@
 #include "platform/io/utf.h"
 #include "player/form1.h"
 #include "player/shown_text.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 #include "state/module1.h"
 
 namespace player {
@@ -147,7 +147,7 @@ void Form1::PreloadSprites(std::u16string_view list) {
 void Form1::ShowChapterTitle() {
   const std::int16_t chapter = Module1::chapter_no;
   lbl_Chapter.set_caption(chapter == Module1::kEpilogue ? u"Epilogue"
-                                                       : u"Chapter " + io::Utf8ToUtf16(std::to_string(chapter)));
+                                                        : u"Chapter " + io::Utf8ToUtf16(std::to_string(chapter)));
   lbl_Chapter.set_visible(true);
   Pump();
 }

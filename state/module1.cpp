@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/io/settings.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 
 namespace Module1 {
 
@@ -69,11 +69,11 @@ void ResetGameState() {
 void LoadSettings() {
   chara_nm = Read(kKeyCharaNm, kDefaultCharaNm);
   chara_nm2 = Read(kKeyCharaNm2, kDefaultCharaNm2);
-  message_speed = ReadStoredNumber(Read(kKeyMessageSpeed, NumberText(kDefaultMessageSpeed)), 0, 3,
-                                   kDefaultMessageSpeed);
+  message_speed =
+      ReadStoredNumber(Read(kKeyMessageSpeed, NumberText(kDefaultMessageSpeed)), 0, 3, kDefaultMessageSpeed);
   message_type = ReadStoredFlag(Read(kKeyMessageType, NumberText(kDefaultMessageType)), kDefaultMessageType);
-  message_timer = ReadStoredNumber(Read(kKeyMessageTimer, NumberText(kDefaultMessageTimer)), 1, 10,
-                                   kDefaultMessageTimer);
+  message_timer =
+      ReadStoredNumber(Read(kKeyMessageTimer, NumberText(kDefaultMessageTimer)), 1, 10, kDefaultMessageTimer);
   sound_use = ReadStoredFlag(Read(kKeySoundUse, NumberText(kDefaultSoundUse)), kDefaultSoundUse);
 }
 
@@ -86,9 +86,7 @@ void SaveSettings() {
   Write(kKeySoundUse, NumberText(sound_use));
 }
 
-std::int16_t ReadChapterNo() {
-  return ReadStoredNumber(Read(kKeyChapterNo, u"0"), kPrologue, kEpilogue, kPrologue);
-}
+std::int16_t ReadChapterNo() { return ReadStoredNumber(Read(kKeyChapterNo, u"0"), kPrologue, kEpilogue, kPrologue); }
 
 void WriteChapterNo(std::int16_t chapter) { Write(kKeyChapterNo, NumberText(chapter)); }
 

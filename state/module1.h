@@ -67,8 +67,7 @@ void WriteChapterNo(std::int16_t chapter);
 // Stored text to a number: a 16-bit decimal (blanks around it allowed,
 // halves to even) clamped into lo..hi; text that is not a number gives
 // `fallback`. Out of 16 bits counts as beyond the bound on its side.
-std::int16_t ReadStoredNumber(std::u16string_view text, std::int16_t lo, std::int16_t hi,
-                              std::int16_t fallback);
+std::int16_t ReadStoredNumber(std::u16string_view text, std::int16_t lo, std::int16_t hi, std::int16_t fallback);
 // A flag: 0 or 1 as stored, anything else gives `fallback`.
 std::int16_t ReadStoredFlag(std::u16string_view text, std::int16_t fallback);
 // Plain decimal: no blank, no plus sign, no leading zeros.

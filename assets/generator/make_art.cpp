@@ -19,8 +19,8 @@ using paint::TextRun;
 
 constexpr double kPi = 3.14159265358979;
 constexpr uint32_t kTitleSeed = 1101;
-const char kFirstName[] = "\u30BB\u30E9\u30F3";   // セラン
-const char kSecondName[] = "\u30DF\u30ED\u30A6";  // ミロウ
+const char kFirstName[] = "\u30BB\u30E9\u30F3";  // セラン
+const char kSecondName[] = "\u30DF\u30ED\u30A6"; // ミロウ
 
 // The heading of the profile, in the script face with the Japanese names set
 // in a slanted gothic face, which the script face lacks.

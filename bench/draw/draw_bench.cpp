@@ -28,7 +28,8 @@ std::vector<std::uint32_t> MakePixels(int width, int height, double outside) {
       const double dx = (x - width / 2.0) / (width / 2.0), dy = (y - height / 2.0) / (height / 2.0);
       const bool key = dx * dx + dy * dy > outside;
       p[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-          key ? kKeyPixel : (std::uint32_t(x * 7 % 256) << 16 | std::uint32_t(y * 3 % 256) << 8 | std::uint32_t((x ^ y) & 255));
+          key ? kKeyPixel
+              : (std::uint32_t(x * 7 % 256) << 16 | std::uint32_t(y * 3 % 256) << 8 | std::uint32_t((x ^ y) & 255));
     }
   return p;
 }
@@ -109,8 +110,8 @@ void BM_Raster_Event(benchmark::State& state) {
 SDL_Surface* SurfaceOf(const std::vector<std::uint32_t>& pixels, int width, int height) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
   for (int y = 0; y < height; ++y)
-    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch, pixels.data() + std::size_t(y) * std::size_t(width),
-                std::size_t(width) * 4);
+    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                pixels.data() + std::size_t(y) * std::size_t(width), std::size_t(width) * 4);
   return s;
 }
 

@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "floor: cannot open the display: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
+  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
   if (!window) {
     std::fprintf(stderr, "floor: cannot create the window: %s\n", SDL_GetError());
     SDL_Quit();

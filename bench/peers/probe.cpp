@@ -43,8 +43,7 @@ double NowMs() {
 
 void SleepMs(double ms) {
   timespec t{time_t(ms / 1000), long((ms - double(time_t(ms / 1000)) * 1000) * 1e6)};
-  while (nanosleep(&t, &t) != 0) {
-  }
+  while (nanosleep(&t, &t) != 0) {}
 }
 
 // A window vanishing between the query and the grab is no error of ours.
@@ -175,8 +174,7 @@ long long TreeCpu(int root, std::map<int, long long>* per_pid) {
 }
 
 int Usage(const char* argv0) {
-  std::fprintf(stderr, "usage: %s [--click X,Y] [--settle-ms N] [--idle-ms N] [--shot FILE] -- CMD ARGS...\n",
-               argv0);
+  std::fprintf(stderr, "usage: %s [--click X,Y] [--settle-ms N] [--idle-ms N] [--shot FILE] -- CMD ARGS...\n", argv0);
   return 2;
 }
 

@@ -15,7 +15,7 @@
 
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ constexpr std::u16string_view kLine2 = u"が静かに波の上を渡り、朝を
 constexpr std::u16string_view kSpeaker = u"灯守";
 static_assert(kLine1.size() + kLine2.size() == 40);
 
-SDL_Surface* NewSurface(int w, int h) {
-  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-}
+SDL_Surface* NewSurface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
 
 void Put(SDL_Surface* s, int x, int y, std::uint32_t argb) {
   static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = argb;
@@ -117,8 +115,8 @@ bool WriteOnscripter(const fs::path& dir, SDL_Surface* back, SDL_Surface* sprite
   // ":l;" takes the sprite's top-left colour (our key colour) as transparent;
   // "\" waits for a click at the end of the page.
   const std::u16string script = u"*define\r\ngame\r\n*start\r\nbg \"back.bmp\",1\r\nld c,\":l;sprite.bmp\",1\r\n" +
-                                std::u16string(kSpeaker) + u"「" + std::u16string(kLine1) +
-                                std::u16string(kLine2) + u"」\\\r\nend\r\n";
+                                std::u16string(kSpeaker) + u"「" + std::u16string(kLine1) + std::u16string(kLine2) +
+                                u"」\\\r\nend\r\n";
   return WriteFile(dir / "0.txt", io::EncodeCodePage932(script)) && SaveBmp24(back, dir / "back.bmp") &&
          SaveBmp24(sprite, dir / "sprite.bmp");
 }

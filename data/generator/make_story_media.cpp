@@ -6,7 +6,7 @@
 // <folder>/snd/: the sound effects as WAV.
 #include "data/generator/scenery.h"
 #include "data/generator/sounds.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 #include "tools/paint/figures.h"
 #include "tools/paint/paint.h"
 
@@ -28,12 +28,10 @@ struct Sprite {
 
 // The sprite numbers the scripts use.
 const Sprite kSprites[] = {
-    {1, Person::kSeran, Mood::kCalm},    {2, Person::kSeran, Mood::kSmile},
-    {3, Person::kSeran, Mood::kSurprised}, {4, Person::kSeran, Mood::kSad},
-    {41, Person::kMilou, Mood::kCalm},   {42, Person::kMilou, Mood::kSmile},
-    {43, Person::kMilou, Mood::kSurprised}, {44, Person::kMilou, Mood::kSad},
-    {101, Person::kGrau, Mood::kCalm},   {102, Person::kGrau, Mood::kSmile},
-    {301, Person::kCat, Mood::kCalm},
+    {1, Person::kSeran, Mood::kCalm},       {2, Person::kSeran, Mood::kSmile}, {3, Person::kSeran, Mood::kSurprised},
+    {4, Person::kSeran, Mood::kSad},        {41, Person::kMilou, Mood::kCalm}, {42, Person::kMilou, Mood::kSmile},
+    {43, Person::kMilou, Mood::kSurprised}, {44, Person::kMilou, Mood::kSad},  {101, Person::kGrau, Mood::kCalm},
+    {102, Person::kGrau, Mood::kSmile},     {301, Person::kCat, Mood::kCalm},
 };
 
 struct Scene {
@@ -81,8 +79,11 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     std::vector<double> (*make)();
-  } effects[] = {{"chime.wav", sounds::Chime}, {"door.wav", sounds::Door}, {"wind.wav", sounds::Wind},
-                 {"tick.wav", sounds::Tick},   {"waves.wav", sounds::Waves}};
+  } effects[] = {{"chime.wav", sounds::Chime},
+                 {"door.wav", sounds::Door},
+                 {"wind.wav", sounds::Wind},
+                 {"tick.wav", sounds::Tick},
+                 {"waves.wav", sounds::Waves}};
   for (const auto& effect : effects) ok &= paint::WriteWav(snd + "/" + effect.name, sounds::kRate, effect.make());
   return ok ? 0 : 1;
 }

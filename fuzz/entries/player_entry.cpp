@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // Sounds are only looked at, never played.
 class SilentSound : public media::SoundService {
- public:
+public:
   void Play(const std::string& path, unsigned) override { Check(!path.empty(), "a sound without a path"); }
 };
 
@@ -48,10 +48,10 @@ void WriteIcon(const fs::path& path) {
     for (int i = 0; i < bytes; ++i) b += char((v >> (8 * i)) & 0xFF);
   };
   const std::uint32_t pixels = kSide * kSide * 4, mask = kSide * kSide / 8;
-  put(0, 2), put(1, 2), put(1, 2);                                      // icon directory: one image
+  put(0, 2), put(1, 2), put(1, 2);                                           // icon directory: one image
   put(kSide, 1), put(kSide, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2); // its entry
   put(40 + pixels + mask, 4), put(22, 4);
-  put(40, 4), put(kSide, 4), put(kSide * 2, 4), put(1, 2), put(32, 2);   // its bitmap header
+  put(40, 4), put(kSide, 4), put(kSide * 2, 4), put(1, 2), put(32, 2); // its bitmap header
   for (int i = 0; i < 6; ++i) put(0, 4);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
@@ -87,9 +87,8 @@ struct Program {
     io::SetSettingsFolder((root / "config").string());
     player::SetSoundService(&sound);
     player::SetShowSettingsDialog([](forms::Window&) {});
-    player::SetAskHeroName([](std::int16_t hero, forms::Window&) {
-      (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊";
-    });
+    player::SetAskHeroName(
+        [](std::int16_t hero, forms::Window&) { (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊"; });
   }
   SilentSound sound;
 };

@@ -69,7 +69,8 @@ void SettingsFile(const std::uint8_t* data, std::size_t size) {
   std::u16string before[std::size(kKeys)];
   for (std::size_t i = 0; i < std::size(kKeys); ++i) before[i] = Stored(kKeys[i]);
   // Outer blanks, escapes, NUL, a lone surrogate, line ends, key-file syntax.
-  const char16_t awkward[] = {u' ', u'\\', u'n', 0, u'=', u'[', u'x', u']', 0xD800, u';', u'#', u'\r', u'\n', u'名', u' '};
+  const char16_t awkward[] = {u' ',   u'\\', u'n', 0,     u'=',  u'[',  u'x', u']',
+                              0xD800, u';',  u'#', u'\r', u'\n', u'名', u' '};
   const std::u16string name(awkward, std::size(awkward));
   io::SaveSetting(Module1::kAppName, Module1::kSection, Module1::kKeyCharaNm, name);
   for (std::size_t i = 0; i < std::size(kKeys); ++i) {
@@ -77,8 +78,8 @@ void SettingsFile(const std::uint8_t* data, std::size_t size) {
     if (kKeys[i] == Module1::kKeyCharaNm) {
       Check(after == name, "a stored name did not come back unchanged");
     } else {
-      Check(after == before[i], "writing Chara_nm changed " + std::string(kKeys[i]) + " from \"" +
-                                    Shown(before[i]) + "\" to \"" + Shown(after) + "\"");
+      Check(after == before[i], "writing Chara_nm changed " + std::string(kKeys[i]) + " from \"" + Shown(before[i]) +
+                                    "\" to \"" + Shown(after) + "\"");
     }
   }
 }

@@ -26,8 +26,8 @@ struct WindowSpec {
   bool in_taskbar = true;
   WindowId owner = 0; // a modal window is kept above its owner
   // 32-bit 0x00RRGGBB icon images, rows top-down; null where absent.
-  const std::uint32_t* icon32 = nullptr;  // 32 x 32
-  const std::uint32_t* icon16 = nullptr;  // 16 x 16
+  const std::uint32_t* icon32 = nullptr; // 32 x 32
+  const std::uint32_t* icon16 = nullptr; // 16 x 16
   // Optional opacity of each icon pixel (255 opaque, 0 transparent), rows
   // top-down like the images; null: every pixel opaque.
   const std::uint8_t* icon32_alpha = nullptr; // 32 x 32

@@ -22,9 +22,7 @@ const HeadlessBackend::WindowRecord* HeadlessBackend::Find(WindowId window) cons
   return const_cast<HeadlessBackend*>(this)->FindMutable(window);
 }
 
-static bool HasTitleBar(const WindowSpec& s) {
-  return s.frame != Frame::None && (!s.caption.empty() || s.close_box);
-}
+static bool HasTitleBar(const WindowSpec& s) { return s.frame != Frame::None && (!s.caption.empty() || s.close_box); }
 
 WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
   WindowRecord r;
@@ -253,8 +251,7 @@ bool HeadlessBackend::SavePng(WindowId window, const std::string& path) const {
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(r->image.data()), r->image_width,
-                                                      r->image_height, 32, r->image_width * 4,
-                                                      SDL_PIXELFORMAT_RGB888);
+                                                      r->image_height, 32, r->image_width * 4, SDL_PIXELFORMAT_RGB888);
   const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
   if (!ok) std::fprintf(stderr, "%s: cannot save PNG: %s\n", path.c_str(), SDL_GetError());
   if (s) SDL_FreeSurface(s);

@@ -54,7 +54,7 @@ public:
   static constexpr int kFrameSide = 3, kTitleBar = 26;
 
   // ---- the clock ----
-  void AdvanceClock(Millis to); // never backwards
+  void AdvanceClock(Millis to);           // never backwards
   Millis slept() const { return slept_; } // total of every Sleep
 
   // ---- input, in the windows' own units ----
@@ -81,14 +81,14 @@ public:
   // ---- what the program did ----
   struct WindowRecord {
     WindowId id = 0;
-    WindowSpec spec;                 // icon pointers cleared; see icon32/icon16 and their alpha
+    WindowSpec spec; // icon pointers cleared; see icon32/icon16 and their alpha
     std::vector<std::uint32_t> icon32, icon16;
     std::vector<std::uint8_t> icon32_alpha, icon16_alpha; // empty when not given
-    int x = 0, y = 0;                // outer top-left, windows' units
+    int x = 0, y = 0;                                     // outer top-left, windows' units
     bool shown = false;
     bool destroyed = false;
-    int raised = 0;                  // RaiseWindow calls
-    int presents = 0;                // Present calls
+    int raised = 0;   // RaiseWindow calls
+    int presents = 0; // Present calls
     Rect last_dirty;
     // The presented image at Scale(): width = client_width * scale.
     int image_width = 0, image_height = 0;

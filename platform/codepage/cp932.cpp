@@ -107,8 +107,7 @@ std::u16string Decode932(std::string_view bytes, std::vector<int>* bad_columns) 
     decoder.Reset();
     bad();
     size_t skip = 1;
-    if (in_left >= 2 && IsLeadByte(static_cast<unsigned char>(in[0])) &&
-        IsTrailByte(static_cast<unsigned char>(in[1])))
+    if (in_left >= 2 && IsLeadByte(static_cast<unsigned char>(in[0])) && IsTrailByte(static_cast<unsigned char>(in[1])))
       skip = 2;
     in += skip;
     in_left -= skip;

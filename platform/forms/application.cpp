@@ -40,9 +40,7 @@ backend::Millis Application::Now() { return backend_.Now(); }
 
 void Application::WindowLoaded(Window* w) { windows_.push_back(w); }
 
-void Application::WindowUnloaded(Window* w) {
-  std::erase(windows_, w);
-}
+void Application::WindowUnloaded(Window* w) { std::erase(windows_, w); }
 
 Window* Application::input_window() const {
   for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)

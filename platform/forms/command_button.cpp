@@ -52,17 +52,15 @@ void CommandButton::Paint(PaintContext& pc) {
   const int shift = pressed_ ? 1 : 0;
   if (graphical && !picture_.empty()) {
     const int x = (width() - picture_.width()) / 2 + shift, y = (height() - picture_.height()) / 2 + shift;
-    PaintContext face(pc.dc(), pc.rect(), Intersect(pc.clip(), {pc.rect().x + 2, pc.rect().y + 2, width() - 4,
-                                                                 height() - 4}));
+    PaintContext face(pc.dc(), pc.rect(),
+                      Intersect(pc.clip(), {pc.rect().x + 2, pc.rect().y + 2, width() - 4, height() - 4}));
     face.DrawPicture(picture_, x, y);
   }
   const Colour colour = is_enabled() ? fore_color_ : gdi::RGB(128, 128, 128);
   pc.Text(caption_, {2 + shift, 2 + shift, width() - 4, height() - 4}, font_.handle(), colour,
           gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER);
-  if (pressed_)
-    pc.Sunken(all);
-  else
-    pc.Raised(all);
+  if (pressed_) pc.Sunken(all);
+  else pc.Raised(all);
   if (has_focus()) pc.Line({4, 4, width() - 8, height() - 8}, gdi::RGB(128, 128, 128));
 }
 

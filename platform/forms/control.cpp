@@ -17,12 +17,10 @@ Component::Component(Window& window, std::string name) : window_(&window), name_
 Component::~Component() { window_->RemoveComponent(this); }
 
 Control::Control(ParentRef parent, std::string name, int left, int top, int width, int height)
-    : Component(parent.window(), std::move(name)), parent_(parent.control()),
-      rect_{left, top, std::max(0, width), std::max(0, height)} {
-  if (parent_)
-    parent_->AddChild(this);
-  else
-    window().AddChild(this);
+    : Component(parent.window(), std::move(name)),
+      parent_(parent.control()), rect_{left, top, std::max(0, width), std::max(0, height)} {
+  if (parent_) parent_->AddChild(this);
+  else window().AddChild(this);
   Invalidate();
 }
 
@@ -31,10 +29,8 @@ Control::~Control() {
   window().ComponentGone(this);
   // A child outliving its container is orphaned: never painted or hit again.
   for (Control* c : children_) c->parent_ = nullptr;
-  if (parent_)
-    parent_->RemoveChild(this);
-  else
-    window().RemoveChild(this);
+  if (parent_) parent_->RemoveChild(this);
+  else window().RemoveChild(this);
 }
 
 void Control::AddChild(Control* child) { children_.push_back(child); }

@@ -44,8 +44,7 @@ private:
 // before counting live gdi objects.
 class PictureBox : public Control {
 public:
-  PictureBox(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 100,
-             int height = 100);
+  PictureBox(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 100, int height = 100);
   ~PictureBox() override;
   bool is_opaque() const override { return true; }
 
@@ -65,7 +64,7 @@ public:
   // a colour bitmap of the inner size selected. Drawing shows after
   // Invalidate or RefreshNow.
   gdi::HDC hDC();
-  int scale_width() const;  // the inner (backing image) size
+  int scale_width() const; // the inner (backing image) size
   int scale_height() const;
   // Fills the backing image with the back colour (and repaints soon).
   void Cls();
@@ -167,8 +166,7 @@ private:
 // code, and not when it already was.
 class OptionButton : public Control {
 public:
-  OptionButton(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 57,
-               int height = 17);
+  OptionButton(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 57, int height = 17);
 
   bool value() const { return value_; }
   // true selects it (deselecting the others of its group); false clears it.
@@ -225,8 +223,7 @@ private:
 // changes, from the arrows or from code.
 class VScrollBar : public Control {
 public:
-  VScrollBar(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 17,
-             int height = 17);
+  VScrollBar(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 17, int height = 17);
 
   int min() const { return min_; }
   int max() const { return max_; }
@@ -261,7 +258,7 @@ public:
 
   void set_text(std::u16string text); // caret to the end, selection cleared
   const std::u16string& text() const { return text_; }
-  int sel_start() const;  // caret or selection start
+  int sel_start() const; // caret or selection start
   int sel_length() const;
   void set_selection(int start, int length); // clamped
   void SelectAll();
@@ -310,8 +307,7 @@ private:
 // focused control does not take Enter itself.
 class CommandButton : public Control {
 public:
-  CommandButton(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 73,
-                int height = 25);
+  CommandButton(ParentRef parent, std::string name, int left = 0, int top = 0, int width = 73, int height = 25);
 
   void set_caption(std::u16string text);
   const std::u16string& caption() const { return caption_; }

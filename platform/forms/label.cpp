@@ -43,8 +43,9 @@ void Label::set_auto_size(bool on) {
 }
 
 static unsigned FormatOf(Alignment a) {
-  return gdi::DT_WORDBREAK |
-         (a == Alignment::Center ? gdi::DT_CENTER : a == Alignment::Right ? gdi::DT_RIGHT : gdi::DT_LEFT);
+  return gdi::DT_WORDBREAK | (a == Alignment::Center  ? gdi::DT_CENTER
+                              : a == Alignment::Right ? gdi::DT_RIGHT
+                                                      : gdi::DT_LEFT);
 }
 
 void Label::Fit() {

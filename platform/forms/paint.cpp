@@ -93,8 +93,7 @@ void PaintContext::Line(const Rect& r, Colour colour) {
 }
 
 // Two nested edges: each a top-left and a bottom-right colour.
-static void Edges(PaintContext& pc, const Rect& r, Colour outer_tl, Colour outer_br, Colour inner_tl,
-                  Colour inner_br) {
+static void Edges(PaintContext& pc, const Rect& r, Colour outer_tl, Colour outer_br, Colour inner_tl, Colour inner_br) {
   auto edge = [&](const Rect& e, Colour tl, Colour br) {
     pc.Fill({e.x, e.y, e.width - 1, 1}, tl);
     pc.Fill({e.x, e.y, 1, e.height - 1}, tl);

@@ -122,10 +122,8 @@ void PictureBox::LoadPicture(media::Picture picture) {
 void PictureBox::Paint(PaintContext& pc) {
   const int i = inset();
   const Rect inner{i, i, scale_width(), scale_height()};
-  if (bitmap_)
-    pc.Blit(inner, dc_, 0, 0);
-  else
-    pc.Fill(inner, back_color_);
+  if (bitmap_) pc.Blit(inner, dc_, 0, 0);
+  else pc.Fill(inner, back_color_);
   if (border_ == Border::FixedSingle) pc.Sunken({0, 0, width(), height()});
 }
 

@@ -71,10 +71,8 @@ void VScrollBar::Paint(PaintContext& pc) {
   const Colour colour = is_enabled() ? gdi::RGB(0, 0, 0) : gdi::RGB(128, 128, 128);
   for (const Rect& r : {up, down}) {
     pc.Fill(r, gdi::SystemColour(gdi::COLOR_BTNFACE));
-    if ((pressed_ < 0 && r.y == 0) || (pressed_ > 0 && r.y != 0))
-      pc.Line(r, gdi::RGB(128, 128, 128));
-    else
-      pc.Raised(r);
+    if ((pressed_ < 0 && r.y == 0) || (pressed_ > 0 && r.y != 0)) pc.Line(r, gdi::RGB(128, 128, 128));
+    else pc.Raised(r);
   }
   Arrow(pc, up, true, colour);
   Arrow(pc, down, false, colour);

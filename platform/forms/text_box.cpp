@@ -84,9 +84,8 @@ bool TextBox::HandleKeyDown(int& key, int shift) {
   const bool extend = shift & kShiftMask;
   const int n = int(text_.size());
   // While composing, the input method owns the editing keys.
-  if (!composition_.empty() &&
-      (key == key::Back || key == key::Delete || key == key::Left || key == key::Right || key == key::Home ||
-       key == key::End || key == key::Return))
+  if (!composition_.empty() && (key == key::Back || key == key::Delete || key == key::Left || key == key::Right ||
+                                key == key::Home || key == key::End || key == key::Return))
     return true;
   switch (key) {
   case key::Back:
@@ -97,26 +96,17 @@ bool TextBox::HandleKeyDown(int& key, int shift) {
     if (sel_length() == 0 && caret_ < n) anchor_ = caret_ + 1;
     if (sel_length() > 0) ReplaceSelection(u"");
     return true;
-  case key::Left:
-    MoveCaret(!extend && sel_length() ? sel_start() : caret_ - 1, extend);
-    return true;
-  case key::Right:
-    MoveCaret(!extend && sel_length() ? sel_start() + sel_length() : caret_ + 1, extend);
-    return true;
-  case key::Home:
-    MoveCaret(0, extend);
-    return true;
-  case key::End:
-    MoveCaret(n, extend);
-    return true;
+  case key::Left: MoveCaret(!extend && sel_length() ? sel_start() : caret_ - 1, extend); return true;
+  case key::Right: MoveCaret(!extend && sel_length() ? sel_start() + sel_length() : caret_ + 1, extend); return true;
+  case key::Home: MoveCaret(0, extend); return true;
+  case key::End: MoveCaret(n, extend); return true;
   case 'A':
     if (shift & kCtrlMask) {
       SelectAll();
       return true;
     }
     return false;
-  default:
-    return false;
+  default: return false;
   }
 }
 
@@ -140,8 +130,8 @@ void TextBox::HandleComposition(std::u16string_view text, int cursor) {
 
 void TextBox::HandleMouseDown(const MouseEvent& e) {
   Control::HandleMouseDown(e);
-  if (composition_.empty()) MoveCaret(PositionAt(e.x - kPad - (border_ == Border::FixedSingle ? 2 : 0) + scroll_),
-                                      e.shift & kShiftMask);
+  if (composition_.empty())
+    MoveCaret(PositionAt(e.x - kPad - (border_ == Border::FixedSingle ? 2 : 0) + scroll_), e.shift & kShiftMask);
 }
 
 // Tells the input method where the composition shows: at the caret.

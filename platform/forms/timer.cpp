@@ -28,8 +28,7 @@ backend::Millis Timer::deadline() const { return due_; }
 void Timer::Restart() {
   if (enabled_ && interval_ > 0 && window().is_loaded() && Application::Exists())
     due_ = Application::Current().Now() + interval_;
-  else
-    due_ = -1;
+  else due_ = -1;
 }
 
 void Timer::Fire() {

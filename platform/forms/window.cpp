@@ -290,9 +290,7 @@ Control* Window::HitIn(const std::vector<Control*>& list, int x, int y, const Re
   return nullptr;
 }
 
-Control* Window::ControlAt(int x, int y) const {
-  return HitIn(children_, x, y, {0, 0, client_width_, client_height_});
-}
+Control* Window::ControlAt(int x, int y) const { return HitIn(children_, x, y, {0, 0, client_width_, client_height_}); }
 
 void Window::SetFocusTo(Control* c) {
   if (focus_ == c) return;
@@ -310,10 +308,8 @@ void Window::MoveFocus(bool forward) {
   if (order.empty()) return;
   auto it = std::find(order.begin(), order.end(), focus_);
   std::size_t i = 0;
-  if (it == order.end())
-    i = forward ? 0 : order.size() - 1;
-  else
-    i = (std::size_t(it - order.begin()) + (forward ? 1 : order.size() - 1)) % order.size();
+  if (it == order.end()) i = forward ? 0 : order.size() - 1;
+  else i = (std::size_t(it - order.begin()) + (forward ? 1 : order.size() - 1)) % order.size();
   SetFocusTo(order[i]);
 }
 
@@ -413,9 +409,7 @@ static int ButtonBit(int backend_button) {
 void Window::Dispatch(const backend::Event& e) {
   using Kind = backend::Event::Kind;
   switch (e.kind) {
-  case Kind::KeyDown:
-    DispatchKey(e.key, ShiftOf(e));
-    break;
+  case Kind::KeyDown: DispatchKey(e.key, ShiftOf(e)); break;
   case Kind::TextInput:
     if (focus_ && focus_->is_enabled()) focus_->HandleTextInput(FromUtf8(e.text));
     break;
@@ -424,17 +418,12 @@ void Window::Dispatch(const backend::Event& e) {
     break;
   case Kind::MouseMove:
   case Kind::MouseDown:
-  case Kind::MouseUp:
-    DispatchMouse(e);
-    break;
+  case Kind::MouseUp: DispatchMouse(e); break;
   case Kind::Close:
     if (close_box_) Unload();
     break;
-  case Kind::Expose:
-    Invalidate();
-    break;
-  default:
-    break;
+  case Kind::Expose: Invalidate(); break;
+  default: break;
   }
 }
 

@@ -97,7 +97,7 @@ public:
   // What the desktop draws around the client area; zeros before the window
   // is first shown.
   FrameSizes frame_sizes() const;
-  int width() const;  // outer: client + frame
+  int width() const; // outer: client + frame
   int height() const;
 
   // ---- keys ----
@@ -107,10 +107,10 @@ public:
   bool key_preview() const { return key_preview_; }
 
   // ---- life ----
-  void Load();        // runs on_load once; no-op when loaded
-  void Show();        // modeless: loads, shows, returns at once
+  void Load();                             // runs on_load once; no-op when loaded
+  void Show();                             // modeless: loads, shows, returns at once
   void ShowModal(Window* owner = nullptr); // see Application::ShowModal
-  void Unload();      // runs on_unload; no-op when not loaded
+  void Unload();                           // runs on_unload; no-op when not loaded
   bool is_loaded() const { return loaded_; }
   bool is_shown() const { return shown_; }
   bool is_modal() const { return modal_; }
@@ -138,7 +138,9 @@ public:
   // By name anywhere in the window ("main", "pic_new(1)", "tm_Auto"); nullptr if none.
   Component* Find(std::string_view name) const;
   template <class T>
-  T* FindAs(std::string_view name) const { return dynamic_cast<T*>(Find(name)); }
+  T* FindAs(std::string_view name) const {
+    return dynamic_cast<T*>(Find(name));
+  }
   // The topmost shown control at a client point, or nullptr for the background.
   Control* ControlAt(int x, int y) const;
   Control* focused() const { return focus_; }

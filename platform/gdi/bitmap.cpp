@@ -78,10 +78,8 @@ void Bitmap::Set(int x, int y, std::uint32_t pixel) {
   switch (bits_per_pixel) {
   case 1: {
     const BYTE bit = BYTE(0x80 >> (x & 7));
-    if (IsLight(ColourOf(pixel)))
-      row[x >> 3] |= bit;
-    else
-      row[x >> 3] &= BYTE(~bit);
+    if (IsLight(ColourOf(pixel))) row[x >> 3] |= bit;
+    else row[x >> 3] &= BYTE(~bit);
     break;
   }
   case 24:
@@ -196,10 +194,8 @@ int SetDIBits(HDC, HBITMAP hbitmap, UINT start, UINT lines, const void* bits, co
     for (int x = 0; x < columns; ++x) {
       const BYTE* px = row + x * layout.bytes_per_pixel;
       const std::uint32_t p = std::uint32_t(px[0]) | std::uint32_t(px[1]) << 8 | std::uint32_t(px[2]) << 16;
-      if (colour)
-        colour[x] = p;
-      else
-        b->Set(x, y, p);
+      if (colour) colour[x] = p;
+      else b->Set(x, y, p);
     }
   }
   return count;

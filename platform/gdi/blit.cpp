@@ -476,8 +476,8 @@ std::unique_ptr<Bitmap> Snapshot(const Bitmap& b) {
 void UseFastRops(bool on) { fast_rops = on; }
 bool FastRopsOn() { return fast_rops; }
 
-bool StretchSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x,
-                    int src_y, int src_width, int src_height, DWORD rop) {
+bool StretchSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x, int src_y,
+                    int src_width, int src_height, DWORD rop) {
   if (!dest.bitmap) return false;
   const unsigned index = RopIndex(rop);
   const bool uses_source = RopUsesSource(index);
@@ -493,10 +493,8 @@ bool StretchSurface(const Surface& dest, int x, int y, int width, int height, co
     if (!snapshot) return false;
     source.bitmap = snapshot.get();
   }
-  if (dest.bitmap->colour())
-    RunColour(dest, uses_source ? &source : nullptr, m, index);
-  else
-    RunMono(dest, uses_source ? &source : nullptr, m, index);
+  if (dest.bitmap->colour()) RunColour(dest, uses_source ? &source : nullptr, m, index);
+  else RunMono(dest, uses_source ? &source : nullptr, m, index);
   return true;
 }
 
@@ -514,8 +512,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, int src_width,
                 int src_height, DWORD rop) {
   if (!As<DC>(dest) || (src && !As<DC>(src))) return FALSE;
-  return StretchSurface(SurfaceOf(dest), x, y, width, height, SurfaceOf(src), src_x, src_y, src_width, src_height,
-                        rop)
+  return StretchSurface(SurfaceOf(dest), x, y, width, height, SurfaceOf(src), src_x, src_y, src_width, src_height, rop)
              ? TRUE
              : FALSE;
 }

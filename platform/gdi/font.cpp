@@ -233,8 +233,8 @@ Glyph SizedFace::Impl::Rasterise(char32_t code_point) const {
   glyph.height = int(bitmap.rows);
   glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
   // The pitch steps one row down; a negative pitch keeps the top row last in memory.
-  const unsigned char* row = bitmap.pitch >= 0 ? bitmap.buffer
-                                               : bitmap.buffer - std::ptrdiff_t(glyph.height - 1) * bitmap.pitch;
+  const unsigned char* row =
+      bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - std::ptrdiff_t(glyph.height - 1) * bitmap.pitch;
   for (int y = 0; y < glyph.height; ++y, row += bitmap.pitch)
     std::copy(row, row + glyph.width, glyph.coverage.begin() + std::ptrdiff_t(y) * glyph.width);
   return glyph;

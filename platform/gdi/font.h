@@ -17,11 +17,11 @@ namespace gdi {
 // One rasterised character: 8-bit coverage rows, placed against the pen
 // position on the baseline.
 struct Glyph {
-  int left = 0;    // from the pen to the first column
-  int top = 0;     // from the baseline up to the first row
+  int left = 0; // from the pen to the first column
+  int top = 0;  // from the baseline up to the first row
   int width = 0;
   int height = 0;
-  int advance = 0; // pen movement in pixels
+  int advance = 0;                    // pen movement in pixels
   std::vector<std::uint8_t> coverage; // width * height, 0 = none, 255 = full
 };
 
@@ -38,7 +38,7 @@ public:
   int ascent() const;  // pixels above the baseline
   int descent() const; // pixels below it
   int height() const { return ascent() + descent(); }
-  bool emboldened() const; // bold made by thickening a regular face
+  bool emboldened() const;         // bold made by thickening a regular face
   const std::string& file() const; // empty when no face file could be loaded
 
 private:

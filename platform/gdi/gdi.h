@@ -52,21 +52,21 @@ struct RECT {
 };
 
 // ---- raster operations ---------------------------------------------------
-constexpr DWORD SRCCOPY = 0x00CC0020;     // S
-constexpr DWORD SRCPAINT = 0x00EE0086;    // D | S
-constexpr DWORD SRCAND = 0x008800C6;      // D & S
-constexpr DWORD SRCINVERT = 0x00660046;   // D ^ S
-constexpr DWORD SRCERASE = 0x00440328;    // S & ~D
-constexpr DWORD NOTSRCCOPY = 0x00330008;  // ~S
-constexpr DWORD NOTSRCERASE = 0x001100A6; // ~(D | S)
-constexpr DWORD MERGECOPY = 0x00C000CA;   // P & S
-constexpr DWORD MERGEPAINT = 0x00BB0226;  // ~S | D
-constexpr DWORD PATCOPY = 0x00F00021;     // P
-constexpr DWORD PATPAINT = 0x00FB0A09;    // D | P | ~S
-constexpr DWORD PATINVERT = 0x005A0049;   // D ^ P
-constexpr DWORD DSTINVERT = 0x00550009;   // ~D
-constexpr DWORD BLACKNESS = 0x00000042;   // 0
-constexpr DWORD WHITENESS = 0x00FF0062;   // 1
+constexpr DWORD SRCCOPY = 0x00CC0020;      // S
+constexpr DWORD SRCPAINT = 0x00EE0086;     // D | S
+constexpr DWORD SRCAND = 0x008800C6;       // D & S
+constexpr DWORD SRCINVERT = 0x00660046;    // D ^ S
+constexpr DWORD SRCERASE = 0x00440328;     // S & ~D
+constexpr DWORD NOTSRCCOPY = 0x00330008;   // ~S
+constexpr DWORD NOTSRCERASE = 0x001100A6;  // ~(D | S)
+constexpr DWORD MERGECOPY = 0x00C000CA;    // P & S
+constexpr DWORD MERGEPAINT = 0x00BB0226;   // ~S | D
+constexpr DWORD PATCOPY = 0x00F00021;      // P
+constexpr DWORD PATPAINT = 0x00FB0A09;     // D | P | ~S
+constexpr DWORD PATINVERT = 0x005A0049;    // D ^ P
+constexpr DWORD DSTINVERT = 0x00550009;    // ~D
+constexpr DWORD BLACKNESS = 0x00000042;    // 0
+constexpr DWORD WHITENESS = 0x00FF0062;    // 1
 constexpr DWORD DSTANDNOTSRC = 0x00220326; // D & ~S
 
 // ---- objects ---------------------------------------------------------------
@@ -85,7 +85,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object); // returns the previous object of that kind
-BOOL DeleteObject(HGDIOBJ object);            // refused (FALSE) while selected into a context
+BOOL DeleteObject(HGDIOBJ object);             // refused (FALSE) while selected into a context
 HGDIOBJ GetCurrentObject(HDC hdc, ObjectKind kind);
 
 struct BITMAP {
@@ -130,8 +130,8 @@ COLORREF GetPixel(HDC hdc, int x, int y); // CLR_INVALID outside the bitmap
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);
 // Nearest neighbour; a negative destination width runs leftwards from x and mirrors.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
-                int src_width, int src_height, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, int src_width,
+                int src_height, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 
@@ -228,7 +228,7 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format);
 
 // Metrics of the selected font (ＭＳ Ｐゴシック 9 pt when none is), in pixels.
 struct TEXTMETRIC {
-  LONG tmHeight;       // tmAscent + tmDescent: the distance between lines
+  LONG tmHeight; // tmAscent + tmDescent: the distance between lines
   LONG tmAscent;
   LONG tmDescent;
   LONG tmAveCharWidth; // advance of "x"

@@ -89,8 +89,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
   if (!mask) return nullptr;
   std::unique_ptr<Icon> icon;
   if (colour) {
-    icon = NewIcon(Resized(*colour, 32, colour->width, colour->height),
-                   Resized(*mask, 1, colour->width, colour->height));
+    icon =
+        NewIcon(Resized(*colour, 32, colour->width, colour->height), Resized(*mask, 1, colour->width, colour->height));
   } else {
     // A monochrome icon: the mask above, the image below, in one bitmap of double height.
     const int h = mask->height / 2;

@@ -17,9 +17,7 @@ constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 constexpr std::uint32_t PixelOf(COLORREF c) {
   return (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
-constexpr COLORREF ColourOf(std::uint32_t pixel) {
-  return RGB(BYTE(pixel >> 16), BYTE(pixel >> 8), BYTE(pixel));
-}
+constexpr COLORREF ColourOf(std::uint32_t pixel) { return RGB(BYTE(pixel >> 16), BYTE(pixel >> 8), BYTE(pixel)); }
 // The nearest of black and white, for drawing a colour into a monochrome bitmap.
 constexpr bool IsLight(COLORREF c) {
   return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 >= 128 * 1000;
@@ -102,9 +100,9 @@ struct Surface {
 Surface SurfaceOf(HDC hdc);
 
 // The block operations on surfaces, for callers that have no context.
-bool StretchSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x,
-                    int src_y, int src_width, int src_height, DWORD rop);
-bool BlitSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x,
-                 int src_y, DWORD rop);
+bool StretchSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x, int src_y,
+                    int src_width, int src_height, DWORD rop);
+bool BlitSurface(const Surface& dest, int x, int y, int width, int height, const Surface& src, int src_x, int src_y,
+                 DWORD rop);
 
 } // namespace gdi

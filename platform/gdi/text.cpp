@@ -76,10 +76,8 @@ struct Mono {
   bool text, back;
   static void Set(BYTE* row, i64 x, bool white) {
     BYTE mask = BYTE(0x80 >> (x & 7));
-    if (white)
-      row[x >> 3] |= mask;
-    else
-      row[x >> 3] &= BYTE(~mask);
+    if (white) row[x >> 3] |= mask;
+    else row[x >> 3] &= BYTE(~mask);
   }
   void Paint(BYTE* row, i64 x, int coverage) const {
     if (coverage >= 128) Set(row, x, text);
@@ -134,7 +132,7 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   const SizedFace& face = FaceOfContext(hdc);
   std::u32string code_points = DecodeUtf16(text);
   bool single_line = format & DT_SINGLELINE;
-  LineBreaks breaks = single_line ? LineBreaks::None
+  LineBreaks breaks = single_line               ? LineBreaks::None
                       : (format & DT_WORDBREAK) ? LineBreaks::ExplicitAndWrap
                                                 : LineBreaks::Explicit;
   i64 rect_width = i64(rect->right) - rect->left;
@@ -154,18 +152,14 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   }
 
   i64 top = rect->top;
-  if (single_line && (format & DT_VCENTER))
-    top += (rect_height - line_height) / 2;
-  else if (single_line && (format & DT_BOTTOM))
-    top += rect_height - line_height;
+  if (single_line && (format & DT_VCENTER)) top += (rect_height - line_height) / 2;
+  else if (single_line && (format & DT_BOTTOM)) top += rect_height - line_height;
   std::vector<PlacedLine> placed;
   placed.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     i64 x = rect->left;
-    if (format & DT_CENTER)
-      x += (rect_width - lines[i].width) / 2;
-    else if (format & DT_RIGHT)
-      x += rect_width - lines[i].width;
+    if (format & DT_CENTER) x += (rect_width - lines[i].width) / 2;
+    else if (format & DT_RIGHT) x += rect_width - lines[i].width;
     placed.push_back({lines[i], x, top + i64(i) * line_height});
   }
 
@@ -189,8 +183,7 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
   case 1:
     Render(view, Mono{IsWhite(text_colour), IsWhite(back_colour)}, clip, face, code_points, placed, opaque);
     break;
-  default:
-    break;
+  default: break;
   }
   return result;
 }

@@ -32,8 +32,8 @@ bool CanBreakBetween(char32_t before, char32_t after) {
   return !NoLineStart(after) && !NoLineEnd(before);
 }
 
-void WrapParagraph(std::u32string_view text, std::size_t begin, std::size_t end,
-                   const std::vector<std::int64_t>& x, std::int64_t max_width, std::vector<TextLine>& lines) {
+void WrapParagraph(std::u32string_view text, std::size_t begin, std::size_t end, const std::vector<std::int64_t>& x,
+                   std::int64_t max_width, std::vector<TextLine>& lines) {
   auto width = [&](std::size_t a, std::size_t b) { return x[b] - x[a]; };
   auto emit = [&](std::size_t a, std::size_t b) {
     std::size_t e = b;

@@ -30,9 +30,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldAscii(x) == FoldAscii(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 bool Exists(const std::string& path) {
@@ -117,8 +116,6 @@ std::optional<std::string> ResolveDataPath(const std::string& app_folder, std::s
   return path;
 }
 
-std::optional<std::string> ResolveAppPath(std::string_view relative) {
-  return ResolveDataPath(AppFolder(), relative);
-}
+std::optional<std::string> ResolveAppPath(std::string_view relative) { return ResolveDataPath(AppFolder(), relative); }
 
 } // namespace io

@@ -64,8 +64,8 @@ const char* CheckNames(std::string_view app, std::string_view section, std::stri
     return "the application name cannot name a folder";
   if (section.empty() || !ValidUtf8(section) || HasControl(section) || section.find_first_of("[]") != section.npos)
     return "the section name cannot be stored";
-  if (key.empty() || !ValidUtf8(key) || HasControl(key) || key.find_first_of("=[]") != key.npos ||
-      key.front() == ' ' || key.back() == ' ')
+  if (key.empty() || !ValidUtf8(key) || HasControl(key) || key.find_first_of("=[]") != key.npos || key.front() == ' ' ||
+      key.back() == ' ')
     return "the key name cannot be stored";
   return nullptr;
 }
@@ -131,29 +131,29 @@ std::u16string UnescapeValue(std::string_view raw) {
     const char e = raw[i + 1];
     size_t used = 2;
     switch (e) {
-      case 's': out += u' '; break;
-      case 'n': out += u'\n'; break;
-      case 'r': out += u'\r'; break;
-      case 't': out += u'\t'; break;
-      case '\\': out += u'\\'; break;
-      case '0': out += char16_t(0); break;
-      case 'u': {
-        unsigned v = 0;
-        size_t n = 0;
-        for (; n < 4 && i + 2 + n < raw.size() && g_ascii_isxdigit(raw[i + 2 + n]); ++n)
-          v = v * 16 + unsigned(g_ascii_xdigit_value(raw[i + 2 + n]));
-        if (n == 4) {
-          out += char16_t(v);
-          used = 6;
-        } else {
-          out += u'\\';
-          used = 1;
-        }
-        break;
-      }
-      default: // not ours: the backslash stays, the next character is text again
+    case 's': out += u' '; break;
+    case 'n': out += u'\n'; break;
+    case 'r': out += u'\r'; break;
+    case 't': out += u'\t'; break;
+    case '\\': out += u'\\'; break;
+    case '0': out += char16_t(0); break;
+    case 'u': {
+      unsigned v = 0;
+      size_t n = 0;
+      for (; n < 4 && i + 2 + n < raw.size() && g_ascii_isxdigit(raw[i + 2 + n]); ++n)
+        v = v * 16 + unsigned(g_ascii_xdigit_value(raw[i + 2 + n]));
+      if (n == 4) {
+        out += char16_t(v);
+        used = 6;
+      } else {
         out += u'\\';
         used = 1;
+      }
+      break;
+    }
+    default: // not ours: the backslash stays, the next character is text again
+      out += u'\\';
+      used = 1;
     }
     i += used - 1;
     plain = i + 1;
@@ -232,13 +232,13 @@ void MoveAside(const std::string& file, const std::string& why) {
     if (errno != EEXIST) break;
     target = file + ".corrupt." + std::to_string(n);
   }
-  std::fprintf(stderr, "settings: %s does not parse (%s) and cannot be moved aside: %s\n", file.c_str(),
-               why.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "settings: %s does not parse (%s) and cannot be moved aside: %s\n", file.c_str(), why.c_str(),
+               std::strerror(errno));
 }
 
 // Serialises the read-modify-write of every process that uses the store.
 class FileLock {
- public:
+public:
   explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (fd_ < 0) return;
     while (flock(fd_, LOCK_EX) != 0) {
@@ -256,7 +256,7 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   bool held() const { return fd_ >= 0; }
 
- private:
+private:
   int fd_;
 };
 
@@ -320,18 +320,18 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   KeyFile keys;
   std::string why;
   switch (LoadFile(paths.file, &keys, &why)) {
-    case Load::Missing: return std::u16string(default_value);
-    case Load::Unreadable:
-      Report(app, section, key, "cannot read " + paths.file + ": " + why);
-      return std::u16string(default_value);
-    case Load::Corrupt: {
-      // Look again under the lock: a writer may have replaced the file since.
-      FileLock lock(paths.lock);
-      if (!lock.held()) return std::u16string(default_value);
-      if (LoadFile(paths.file, &keys, &why) == Load::Corrupt) MoveAside(paths.file, why);
-      break;
-    }
-    case Load::Parsed: break;
+  case Load::Missing: return std::u16string(default_value);
+  case Load::Unreadable:
+    Report(app, section, key, "cannot read " + paths.file + ": " + why);
+    return std::u16string(default_value);
+  case Load::Corrupt: {
+    // Look again under the lock: a writer may have replaced the file since.
+    FileLock lock(paths.lock);
+    if (!lock.held()) return std::u16string(default_value);
+    if (LoadFile(paths.file, &keys, &why) == Load::Corrupt) MoveAside(paths.file, why);
+    break;
+  }
+  case Load::Parsed: break;
   }
   const std::string group(section), name(key);
   gchar* raw = g_key_file_get_value(keys.get(), group.c_str(), name.c_str(), nullptr);
@@ -346,8 +346,7 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   return value;
 }
 
-void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
-                 std::u16string_view value) {
+void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value) {
   if (const char* why = CheckNames(app, section, key)) {
     Report(app, section, key, why);
     return;
@@ -365,13 +364,13 @@ void SaveSetting(std::string_view app, std::string_view section, std::string_vie
   KeyFile keys;
   std::string why;
   switch (LoadFile(paths.file, &keys, &why)) {
-    case Load::Unreadable:
-      // Writing now would drop every other value the file holds.
-      Report(app, section, key, "cannot read " + paths.file + ": " + why);
-      return;
-    case Load::Corrupt: MoveAside(paths.file, why); break;
-    case Load::Missing:
-    case Load::Parsed: break;
+  case Load::Unreadable:
+    // Writing now would drop every other value the file holds.
+    Report(app, section, key, "cannot read " + paths.file + ": " + why);
+    return;
+  case Load::Corrupt: MoveAside(paths.file, why); break;
+  case Load::Missing:
+  case Load::Parsed: break;
   }
   const std::string group(section), name(key), escaped = EscapeValue(value);
   g_key_file_set_value(keys.get(), group.c_str(), name.c_str(), escaped.c_str());

@@ -31,8 +31,7 @@ namespace io {
 // reported on stderr and gives the default / writes nothing.
 std::u16string GetSetting(std::string_view app, std::string_view section, std::string_view key,
                           std::u16string_view default_value);
-void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
-                 std::u16string_view value);
+void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
 
 // The folder that holds one folder per application; empty goes back to the
 // XDG location.

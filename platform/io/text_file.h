@@ -24,14 +24,14 @@ std::string EncodeCodePage932(std::u16string_view text);
 // The last line read on a channel, for tools that report where a script is
 // wrong.
 struct LineRecord {
-  int number = 0;                // 1-based; 0 before the first line
-  std::string raw;               // the line's bytes, without its end
-  std::u16string text;           // as LineInput returned it
-  std::vector<int> bad_columns;  // 0-based positions in text of undecodable bytes
+  int number = 0;               // 1-based; 0 before the first line
+  std::string raw;              // the line's bytes, without its end
+  std::u16string text;          // as LineInput returned it
+  std::vector<int> bad_columns; // 0-based positions in text of undecodable bytes
 };
 
 class FileChannels {
- public:
+public:
   FileChannels();
   ~FileChannels();
   FileChannels(const FileChannels&) = delete;
@@ -53,7 +53,7 @@ class FileChannels {
   // The last line read on channel (number 0 when none or not open).
   const LineRecord& LastLine(int channel) const;
 
- private:
+private:
   struct Channel;
   std::map<int, std::unique_ptr<Channel>> channels_;
 };

@@ -213,8 +213,8 @@ SDL_Surface* DecodeGif(std::string_view bytes) {
       const int y = (flags & 0x40) ? InterlacedRow(n, height) : n;
       const int index = indexes[i];
       if (index == transparent || index >= colours) continue;
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                   (top + y) * surface->pitch);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + (top + y) * surface->pitch);
       row[left + x] = 0xFF000000u | (*palette)[size_t(index)];
     }
     return surface;

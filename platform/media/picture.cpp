@@ -57,12 +57,12 @@ bool ReadFile(const std::string& path, std::string* out, std::string* why) {
 
 SDL_Surface* Decode(PictureFormat format, SDL_RWops* rw) {
   switch (format) {
-    case PictureFormat::Bmp: return IMG_LoadBMP_RW(rw);
-    case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
-    case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
-    case PictureFormat::Gif: break; // DecodeGif, from the bytes
-    case PictureFormat::Ico: return IMG_LoadICO_RW(rw);
-    case PictureFormat::Unknown: break;
+  case PictureFormat::Bmp: return IMG_LoadBMP_RW(rw);
+  case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
+  case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
+  case PictureFormat::Gif: break; // DecodeGif, from the bytes
+  case PictureFormat::Ico: return IMG_LoadICO_RW(rw);
+  case PictureFormat::Unknown: break;
   }
   return nullptr;
 }
@@ -72,7 +72,7 @@ SDL_Surface* Decode(PictureFormat format, SDL_RWops* rw) {
 // its first line is folded into our one line. The program decodes on its one
 // thread, so no other output is caught meanwhile.
 class StderrCatcher {
- public:
+public:
   StderrCatcher() {
     std::fflush(stderr);
     file_ = std::tmpfile();
@@ -105,7 +105,7 @@ class StderrCatcher {
     return line;
   }
 
- private:
+private:
   std::FILE* file_ = nullptr;
   int saved_ = -1;
 };
@@ -177,10 +177,8 @@ Picture MakeIcon(const SDL_Surface* s) {
 Picture::~Picture() { Reset(); }
 
 Picture::Picture(Picture&& other) noexcept
-    : type_(std::exchange(other.type_, kPicTypeEmpty)),
-      handle_(std::exchange(other.handle_, nullptr)),
-      width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)) {}
+    : type_(std::exchange(other.type_, kPicTypeEmpty)), handle_(std::exchange(other.handle_, nullptr)),
+      width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)) {}
 
 Picture& Picture::operator=(Picture&& other) noexcept {
   if (this != &other) {
@@ -202,9 +200,7 @@ Picture Picture::FromBitmap(gdi::HBITMAP bitmap, int width, int height) {
 
 Picture Picture::FromIcon(gdi::HICON icon, int width, int height) { return Picture(kPicTypeIcon, icon, width, height); }
 
-gdi::HBITMAP Picture::bitmap() const {
-  return type_ == kPicTypeBitmap ? static_cast<gdi::HBITMAP>(handle_) : nullptr;
-}
+gdi::HBITMAP Picture::bitmap() const { return type_ == kPicTypeBitmap ? static_cast<gdi::HBITMAP>(handle_) : nullptr; }
 
 gdi::HICON Picture::icon() const { return type_ == kPicTypeIcon ? static_cast<gdi::HICON>(handle_) : nullptr; }
 
@@ -231,9 +227,7 @@ Picture LoadPictureFromMemory(std::string_view bytes, const std::string& name) {
 
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   StderrCatcher catcher;
-  Surface decoded(header.format == PictureFormat::Gif ? DecodeGif(bytes)
-                  : rw                                  ? Decode(header.format, rw)
-                                                        : nullptr);
+  Surface decoded(header.format == PictureFormat::Gif ? DecodeGif(bytes) : rw ? Decode(header.format, rw) : nullptr);
   const std::string decoder_said = catcher.Stop();
   if (rw) SDL_RWclose(rw);
   if (!decoded) {

@@ -20,7 +20,7 @@ inline constexpr int kMaxPictureSide = 8192;
 // Owns its gdi object: an HBITMAP (type 1), an HICON (type 3) or nothing
 // (type 0). Move-only.
 class Picture {
- public:
+public:
   Picture() = default;
   ~Picture();
   Picture(Picture&& other) noexcept;
@@ -42,7 +42,7 @@ class Picture {
 
   void Reset(); // back to the empty picture, releasing the object
 
- private:
+private:
   Picture(int type, gdi::HANDLE handle, int width, int height);
 
   int type_ = kPicTypeEmpty;

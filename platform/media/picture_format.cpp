@@ -225,12 +225,12 @@ PictureHeader SniffPicture(std::string_view bytes, int max_side) {
 
 const char* FormatName(PictureFormat format) {
   switch (format) {
-    case PictureFormat::Bmp: return "BMP";
-    case PictureFormat::Png: return "PNG";
-    case PictureFormat::Jpeg: return "JPEG";
-    case PictureFormat::Gif: return "GIF";
-    case PictureFormat::Ico: return "ICO";
-    case PictureFormat::Unknown: break;
+  case PictureFormat::Bmp: return "BMP";
+  case PictureFormat::Png: return "PNG";
+  case PictureFormat::Jpeg: return "JPEG";
+  case PictureFormat::Gif: return "GIF";
+  case PictureFormat::Ico: return "ICO";
+  case PictureFormat::Unknown: break;
   }
   return "unknown";
 }

@@ -11,7 +11,7 @@ enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico };
 
 struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
-  int width = 0;  // the largest extent a decoder may allocate for
+  int width = 0; // the largest extent a decoder may allocate for
   int height = 0;
   std::string problem; // empty when the header is sound and within the limits
 };

@@ -13,7 +13,7 @@ inline constexpr unsigned SND_SYNC = 0;
 inline constexpr unsigned SND_ASYNC = 1;
 
 class SoundService {
- public:
+public:
   virtual ~SoundService() = default;
   // path is a file-system path. SND_SYNC returns when the sound has ended;
   // SND_ASYNC returns at once. A sound that cannot be played is skipped.
@@ -30,7 +30,7 @@ int WavDurationMs(const std::string& path);
 // file or no audio device: Play returns at once, with one line on stderr the
 // first time.
 class MixerSound : public SoundService {
- public:
+public:
   explicit MixerSound(std::function<void(int ms)> sleep = {});
   ~MixerSound() override;
   MixerSound(const MixerSound&) = delete;
@@ -38,7 +38,7 @@ class MixerSound : public SoundService {
 
   void Play(const std::string& path, unsigned flags) override;
 
- private:
+private:
   struct State;
   std::unique_ptr<State> state_;
 };
@@ -46,7 +46,7 @@ class MixerSound : public SoundService {
 // For the headless backend: records each call, and lets a synchronous sound
 // take the WAV's length of virtual time through advance(ms).
 class RecordingSound : public SoundService {
- public:
+public:
   struct Call {
     std::string path;
     unsigned flags = 0;
@@ -59,7 +59,7 @@ class RecordingSound : public SoundService {
   const std::vector<Call>& calls() const { return calls_; }
   void Clear() { calls_.clear(); }
 
- private:
+private:
   std::function<void(int ms)> advance_;
   std::vector<Call> calls_;
 };

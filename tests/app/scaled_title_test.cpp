@@ -9,10 +9,10 @@
 
 #include "app/form0.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/forms/message_box.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "state/module1.h"
-#include "platform/forms/message_box.h"
 #include "tests/support/ui_harness.h"
 
 namespace {

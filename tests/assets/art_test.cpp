@@ -41,8 +41,8 @@ std::vector<IconImage> ReadIco(const fs::path& path) {
     image.width = static_cast<unsigned char>(s[entry]);
     image.height = static_cast<unsigned char>(s[entry + 1]);
     EXPECT_EQ(Le16(s, entry + 6), 32u);
-    EXPECT_EQ(Le32(s, offset), 40u);                                  // BITMAPINFOHEADER
-    EXPECT_EQ(Le32(s, offset + 8), uint32_t(image.height * 2));       // XOR + AND
+    EXPECT_EQ(Le32(s, offset), 40u);                            // BITMAPINFOHEADER
+    EXPECT_EQ(Le32(s, offset + 8), uint32_t(image.height * 2)); // XOR + AND
     EXPECT_EQ(Le16(s, offset + 14), 32u);
     const std::size_t pixels = offset + 40;
     const std::size_t mask = pixels + static_cast<std::size_t>(image.width * image.height * 4);
@@ -67,12 +67,12 @@ TEST(Artwork, EveryPictureHasItsSize) {
     const char* name;
     int width, height;
   } pictures[] = {
-      {"title.png", 300, 300},   {"settings.png", 300, 300},   {"profile.png", 400, 500},
-      {"button_texture.png", 300, 40},
-      {"new_0.png", 63, 22},     {"new_1.png", 63, 22},        {"load_0.png", 63, 24},
-      {"load_1.png", 63, 24},    {"end_0.png", 63, 24},        {"end_1.png", 63, 24},
-      {"info_0.png", 67, 16},    {"info_1.png", 67, 16},       {"aboutnn_0.png", 122, 16},
-      {"aboutnn_1.png", 122, 16}, {"icon16.png", 16, 16},      {"icon32.png", 32, 32},
+      {"title.png", 300, 300},         {"settings.png", 300, 300}, {"profile.png", 400, 500},
+      {"button_texture.png", 300, 40}, {"new_0.png", 63, 22},      {"new_1.png", 63, 22},
+      {"load_0.png", 63, 24},          {"load_1.png", 63, 24},     {"end_0.png", 63, 24},
+      {"end_1.png", 63, 24},           {"info_0.png", 67, 16},     {"info_1.png", 67, 16},
+      {"aboutnn_0.png", 122, 16},      {"aboutnn_1.png", 122, 16}, {"icon16.png", 16, 16},
+      {"icon32.png", 32, 32},
   };
   for (const auto& p : pictures) {
     cairo_surface_t* surface = cairo_image_surface_create_from_png((Art() / p.name).c_str());

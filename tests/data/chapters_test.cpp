@@ -3,7 +3,7 @@
 // script format.
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,9 @@ TEST(Chapters, TogetherTheyUseEveryCommand) {
     }
   }
   for (const char* expected :
-       {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F", "3 -1", "3 0", "3 n",
-        "4 negative", "4 0", "4 n", "5 n", "6 n", "7 n", "5 negative", "7 negative", "5 0", "7 0", "four rows"}) {
+       {"0",   "1",   "2",   "3",   "4",   "5",          "6",          "7",   "8",   "9",
+        "A",   "B",   "C",   "D",   "E",   "F",          "3 -1",       "3 0", "3 n", "4 negative",
+        "4 0", "4 n", "5 n", "6 n", "7 n", "5 negative", "7 negative", "5 0", "7 0", "four rows"}) {
     EXPECT_EQ(used.count(expected), 1u) << expected;
   }
 }

@@ -19,7 +19,7 @@ using generator_run::ReadAll;
 const fs::path& Media() { return generator_run::ForThisTest(LN_MAKE_STORY_MEDIA); }
 
 class Picture {
- public:
+public:
   explicit Picture(const fs::path& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
   ~Picture() { cairo_surface_destroy(surface_); }
   bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
@@ -30,7 +30,7 @@ class Picture {
     return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x];
   }
 
- private:
+private:
   cairo_surface_t* surface_;
 };
 
@@ -41,8 +41,8 @@ struct OnKey {
   const char* name;
   int width; // sprites 200, overlaid event pictures 600
 };
-const OnKey kOnKey[] = {{"ed01", 200}, {"ed02", 200}, {"ed03", 200}, {"ed04", 200}, {"oa01", 200},
-                        {"oa02", 200}, {"oa03", 200}, {"oa04", 200}, {"sr01", 200}, {"sr02", 200},
+const OnKey kOnKey[] = {{"ed01", 200}, {"ed02", 200},     {"ed03", 200},    {"ed04", 200}, {"oa01", 200},
+                        {"oa02", 200}, {"oa03", 200},     {"oa04", 200},    {"sr01", 200}, {"sr02", 200},
                         {"ob01", 200}, {"sibent03", 600}, {"sibent04", 600}};
 
 TEST(StoryPictures, SizesAndOpaque) {

@@ -39,8 +39,8 @@ std::vector<std::string> Keys(const std::vector<Write>& writes) {
   return keys;
 }
 
-const std::vector<std::string> kSaveSettingsKeys = {"Chara_nm",      "Chara_nm2",     "Message_speed",
-                                                    "Message_type",  "Message_timer", "Sound_use"};
+const std::vector<std::string> kSaveSettingsKeys = {"Chara_nm",     "Chara_nm2",     "Message_speed",
+                                                    "Message_type", "Message_timer", "Sound_use"};
 
 class SettingsDialogTest : public FrontFixture {
 protected:
@@ -79,11 +79,8 @@ TEST_F(SettingsDialogTest, OpensWithTheStoredChoicesAndTheirPreview) {
   };
   // Each opening starts from the design's state, whatever the last one left.
   const Case cases[] = {
-      {2, 0, 1, 1, kPreviewSample, 2550},
-      {1, 0, 3, 1, u"", 0},
-      {3, 1, 10, 0, dialogs::kInstantHelp, 0},
-      {0, 1, 7, 0, kPreviewSample, 850},
-      {1, 1, 3, 1, u"", 0},
+      {2, 0, 1, 1, kPreviewSample, 2550}, {1, 0, 3, 1, u"", 0}, {3, 1, 10, 0, dialogs::kInstantHelp, 0},
+      {0, 1, 7, 0, kPreviewSample, 850},  {1, 1, 3, 1, u"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", type " << c.type << ", timer " << c.timer);

@@ -67,9 +67,8 @@ TEST_F(NameEntryTest, BlankNamesFallBackAndOthersAreKeptAsTyped) {
     std::u16string_view typed, stored;
   };
   const Case cases[] = {
-      {1, u"", u"セラン"},          {2, u"", u"ミロウ"},           {1, u"   ", u"セラン"},
-      {2, u" \t\u3000 ", u"ミロウ"}, {1, u" アキ", u" アキ"},       {2, u"リオ　", u"リオ　"},
-      {1, u"＠,＊", u"＠,＊"},       {2, u"\u3000ユナ", u"\u3000ユナ"},
+      {1, u"", u"セラン"},     {2, u"", u"ミロウ"},       {1, u"   ", u"セラン"},  {2, u" \t\u3000 ", u"ミロウ"},
+      {1, u" アキ", u" アキ"}, {2, u"リオ　", u"リオ　"}, {1, u"＠,＊", u"＠,＊"}, {2, u"\u3000ユナ", u"\u3000ユナ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "hero " << c.hero << ", typed \"" << io::Utf16ToUtf8(c.typed) << "\"");

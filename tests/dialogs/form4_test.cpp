@@ -29,11 +29,21 @@ protected:
 
 TEST_F(ChapterSelectTest, ShowsTheReachedChaptersAtTheirPlaces) {
   const std::pair<std::u16string_view, std::string> cases[] = {
-      {u"<none>", "000001"}, {u"0", "000001"}, {u"1", "100001"}, {u"3", "111001"},
-      {u"5", "111111"},      {u"9", "111111"}, {u"abc", "000001"},
+      {u"<none>", "000001"},
+      {u"0", "000001"},
+      {u"1", "100001"},
+      {u"3", "111001"},
+      {u"5", "111111"},
+      {u"9", "111111"},
+      {u"abc", "000001"},
       // Read as a real number less one, rounded half to even: the last index.
-      {u"0.5", "100001"},    {u"1.5", "100001"}, {u"2.5", "111001"}, {u" 2.6 ", "111001"},
-      {u"0.4", "000001"},    {u"-3", "000001"},  {u"99999", "111111"},
+      {u"0.5", "100001"},
+      {u"1.5", "100001"},
+      {u"2.5", "111001"},
+      {u" 2.6 ", "111001"},
+      {u"0.4", "000001"},
+      {u"-3", "000001"},
+      {u"99999", "111111"},
   };
   for (const auto& [stored, shown] : cases) {
     SCOPED_TRACE(io::Utf16ToUtf8(stored));

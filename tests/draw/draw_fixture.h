@@ -14,9 +14,9 @@
 
 namespace drawtest {
 
+using DrawEffect::detail::Obj;
 using gdi::COLORREF;
 using gdi::RGB;
-using DrawEffect::detail::Obj;
 
 constexpr COLORREF kKey = RGB(255, 0, 128);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -33,10 +33,10 @@ constexpr COLORREF kB = RGB(0, 0, 200);
 constexpr COLORREF kG = RGB(0, 160, 0);
 constexpr COLORREF kF = RGB(160, 80, 0);
 inline const Pixels kIslandSprite = {
-    kG, kG, kG,   kG, kG,  //
-    kG, kF, kKey, kF, kG,  //
-    kG, kF, kG,   kF, kG,  //
-    kG, kF, kF,   kF, kG,  //
+    kG, kG, kG,   kG, kG, //
+    kG, kF, kKey, kF, kG, //
+    kG, kF, kG,   kF, kG, //
+    kG, kF, kF,   kF, kG, //
     kG, kG, kG,   kG, kG,
 };
 
@@ -48,7 +48,7 @@ inline std::string Hex(COLORREF c) {
 
 // A 32-bit memory context with its own bitmap: the destinations and sources.
 class Canvas {
- public:
+public:
   Canvas(int width, int height, COLORREF fill = kGrey) : width_(width), height_(height) {
     dc_ = gdi::CreateCompatibleDC(nullptr);
     bitmap_ = gdi::CreateCompatibleBitmap(nullptr, width, height);
@@ -86,7 +86,7 @@ class Canvas {
     return out;
   }
 
- private:
+private:
   int width_, height_;
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_;
@@ -95,7 +95,7 @@ class Canvas {
 
 // A bitmap picture (type 1) of the given pixels, selected into nothing.
 class Picture {
- public:
+public:
   Picture(int width, int height, const Pixels& pixels) {
     std::vector<std::uint32_t> rows;
     for (COLORREF c : pixels)
@@ -110,7 +110,7 @@ class Picture {
   DrawEffect::PictureRef ref() const { return {DrawEffect::PICTYPE_BITMAP, Obj(bitmap_)}; }
   gdi::HBITMAP bitmap() const { return bitmap_; }
 
- private:
+private:
   gdi::HBITMAP bitmap_;
 };
 
@@ -120,16 +120,16 @@ inline ::testing::AssertionResult SamePixels(const Pixels& actual, const Pixels&
     return ::testing::AssertionFailure() << "sizes differ: " << actual.size() << " vs " << expected.size();
   for (std::size_t i = 0; i < actual.size(); ++i)
     if (actual[i] != expected[i])
-      return ::testing::AssertionFailure() << "first difference at (" << i % std::size_t(width) << ", "
-                                           << i / std::size_t(width) << "): " << Hex(actual[i]) << ", expected "
-                                           << Hex(expected[i]);
+      return ::testing::AssertionFailure()
+             << "first difference at (" << i % std::size_t(width) << ", " << i / std::size_t(width)
+             << "): " << Hex(actual[i]) << ", expected " << Hex(expected[i]);
   return ::testing::AssertionSuccess();
 }
 
 // Sets the key-colour state of a running program and puts the start values
 // back afterwards.
 class DrawTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     DrawEffect::mask_color = kKey;
     DrawEffect::mask_mode = -1;

@@ -14,8 +14,9 @@ constexpr COLORREF kOutside = RGB(7, 7, 7);
 
 // A region of the given size at (1, 1) of a canvas one pixel larger on every side.
 class Region {
- public:
-  Region(int width, int height, const Pixels& pixels) : width_(width), height_(height), canvas_(width + 2, height + 2, kOutside) {
+public:
+  Region(int width, int height, const Pixels& pixels)
+      : width_(width), height_(height), canvas_(width + 2, height + 2, kOutside) {
     for (int j = 0; j < height; ++j)
       for (int i = 0; i < width; ++i) canvas_.Put(1 + i, 1 + j, pixels[std::size_t(j * width + i)]);
   }
@@ -35,7 +36,7 @@ class Region {
     return ::testing::AssertionSuccess();
   }
 
- private:
+private:
   int width_, height_;
   Canvas canvas_;
 };
@@ -56,7 +57,10 @@ const Pixels kMixed = {kKey, kA, RGB(10, 20, 30), kWhite, kB, kKey, kBlack, RGB(
 
 TEST_F(Effects, ApplyMaskEffectDispatchesTheSevenStylesAndIgnoresOthers) {
   const Effect direct[] = {
-      FillKeyColor, ShadeCheckerboard, BlendEffectColor, TintGray,
+      FillKeyColor,
+      ShadeCheckerboard,
+      BlendEffectColor,
+      TintGray,
       [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 0); },
       [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 1); },
       [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 2); },
@@ -64,19 +68,22 @@ TEST_F(Effects, ApplyMaskEffectDispatchesTheSevenStylesAndIgnoresOthers) {
   effect_color = RGB(30, 60, 90); // so that every style leaves its own mark
   for (std::int16_t style = 0; style < 7; ++style) {
     SCOPED_TRACE(style);
-    const Pixels via = Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { ApplyMaskEffect(dc, style, x, y, w, h); }, kMixed);
+    const Pixels via =
+        Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { ApplyMaskEffect(dc, style, x, y, w, h); }, kMixed);
     EXPECT_TRUE(SamePixels(via, Apply4x2(direct[style], kMixed), 4));
     EXPECT_NE(via, kMixed);
   }
   for (std::int16_t style : {7, -1, 300}) {
     SCOPED_TRACE(style);
-    const Pixels via = Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { ApplyMaskEffect(dc, style, x, y, w, h); }, kMixed);
+    const Pixels via =
+        Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { ApplyMaskEffect(dc, style, x, y, w, h); }, kMixed);
     EXPECT_TRUE(SamePixels(via, kMixed, 4));
   }
 }
 
 TEST_F(Effects, FillKeyColorPaintsOnlyKeyPixels) {
-  EXPECT_TRUE(SamePixels(Apply4x2(FillKeyColor, kMixed), {kBlack, kA, RGB(10, 20, 30), kWhite, kB, kBlack, kBlack, RGB(200, 100, 51)}, 4));
+  EXPECT_TRUE(SamePixels(Apply4x2(FillKeyColor, kMixed),
+                         {kBlack, kA, RGB(10, 20, 30), kWhite, kB, kBlack, kBlack, RGB(200, 100, 51)}, 4));
   const Pixels no_key = {kA, kB, kWhite, kBlack, kA, kB, kWhite, RGB(255, 0, 127)};
   EXPECT_TRUE(SamePixels(Apply4x2(FillKeyColor, no_key), no_key, 4));
   effect_color = RGB(1, 2, 3);
@@ -91,8 +98,9 @@ TEST_F(Effects, ShadeCheckerboardPaintsOddPixelsKeyColouredOrNot) {
 }
 
 TEST_F(Effects, BlendEffectColorHalvesTowardTheEffectColour) {
-  EXPECT_TRUE(SamePixels(Apply4x2(BlendEffectColor, kMixed),
-                         {kKey, RGB(100, 0, 0), RGB(5, 10, 15), RGB(127, 127, 127), RGB(0, 0, 100), kKey, kBlack, RGB(100, 50, 25)}, 4));
+  EXPECT_TRUE(SamePixels(
+      Apply4x2(BlendEffectColor, kMixed),
+      {kKey, RGB(100, 0, 0), RGB(5, 10, 15), RGB(127, 127, 127), RGB(0, 0, 100), kKey, kBlack, RGB(100, 50, 25)}, 4));
   effect_color = kWhite;
   EXPECT_EQ(Apply4x2(BlendEffectColor, kMixed)[7], RGB(227, 177, 153));
 }
@@ -105,8 +113,8 @@ TEST_F(Effects, TintGrayRoundsHalvesToEvenAndScalesTheEffectColour) {
       {kWhite, RGB(100, 200, 50), RGB(140, 140, 140)},
       {RGB(255, 0, 0), RGB(100, 200, 50), RGB(140, 0, 0)},
       {kBlack, RGB(100, 200, 50), kBlack},
-      {kWhite, RGB(0, 1, 0), kBlack},                // v = 0.5 goes to 0
-      {kWhite, RGB(0, 3, 0), RGB(2, 2, 2)},          // v = 1.5 goes to 2
+      {kWhite, RGB(0, 1, 0), kBlack},       // v = 0.5 goes to 0
+      {kWhite, RGB(0, 3, 0), RGB(2, 2, 2)}, // v = 1.5 goes to 2
       {RGB(100, 0, 0), RGB(255, 255, 255), RGB(100, 0, 0)},
       {RGB(100, 0, 0), RGB(0, 0, 127), RGB(9, 0, 0)}, // v = 25.4 -> 25; 100 * 25 div 255 = 9
   };
@@ -114,7 +122,8 @@ TEST_F(Effects, TintGrayRoundsHalvesToEvenAndScalesTheEffectColour) {
     SCOPED_TRACE(Hex(c.effect) + " on " + Hex(c.input));
     effect_color = c.effect;
     const Pixels out = Apply4x2(TintGray, {c.input, kKey, c.input, c.input, c.input, c.input, c.input, kKey});
-    EXPECT_TRUE(SamePixels(out, {c.expected, kKey, c.expected, c.expected, c.expected, c.expected, c.expected, kKey}, 4));
+    EXPECT_TRUE(
+        SamePixels(out, {c.expected, kKey, c.expected, c.expected, c.expected, c.expected, c.expected, kKey}, 4));
   }
 }
 
@@ -129,21 +138,25 @@ TEST_F(Effects, ShadePatternPaintsItsShareOfOpaquePixels) {
       {0, {o, k, k, k, k, k, o, k}},
       {1, {o, k, o, k, k, o, k, o}},
       {2, {k, o, o, o, o, o, k, o}},
-      {3, opaque},  // no such pattern: nothing
+      {3, opaque}, // no such pattern: nothing
       {-1, opaque},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_TRUE(SamePixels(Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, c.pattern); }, opaque), c.expected, 4));
+    EXPECT_TRUE(SamePixels(
+        Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, c.pattern); }, opaque),
+        c.expected, 4));
   }
   // Key-coloured pixels are never painted.
   const Pixels keyed = {kA, kKey, kKey, kKey, kKey, kKey, kA, kKey};
-  EXPECT_TRUE(SamePixels(Apply4x2([](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 0); }, keyed), keyed, 4));
+  EXPECT_TRUE(SamePixels(
+      Apply4x2([](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 0); }, keyed), keyed, 4));
 }
 
 TEST_F(Effects, DrawInvertedComplementsOpaquePixels) {
-  EXPECT_TRUE(SamePixels(Apply4x2(DrawInverted, kMixed),
-                         {kKey, RGB(55, 255, 255), RGB(245, 235, 225), kBlack, RGB(255, 255, 55), kKey, kWhite, RGB(55, 155, 204)}, 4));
+  EXPECT_TRUE(SamePixels(
+      Apply4x2(DrawInverted, kMixed),
+      {kKey, RGB(55, 255, 255), RGB(245, 235, 225), kBlack, RGB(255, 255, 55), kKey, kWhite, RGB(55, 155, 204)}, 4));
 }
 
 TEST_F(Effects, DrawHalftoneShapeKeepsEvenWhiteAndPaintsEvenShape) {
@@ -181,14 +194,18 @@ TEST_F(Effects, CrossFadeBlendsOpaqueSourcePixelsByLevel) {
       {0, {g100, g201, kA, RGB(0, 0, 128), g100, g201, kA, RGB(0, 0, 128)}},
       // 100 + (200 - 100) * 128 / 256 = 150; 201 + (100 - 201) * 128 / 256 = 201 - 50 = 151;
       // 0 + 255 / 2 = 127; 128 + 127 / 2 = 191
-      {128, {RGB(150, 150, 150), RGB(151, 151, 151), kA, RGB(127, 127, 191), RGB(150, 150, 150), RGB(151, 151, 151), kA, RGB(127, 127, 191)}},
-      {300, dest}, // clamped to 256
+      {128,
+       {RGB(150, 150, 150), RGB(151, 151, 151), kA, RGB(127, 127, 191), RGB(150, 150, 150), RGB(151, 151, 151), kA,
+        RGB(127, 127, 191)}},
+      {300, dest},                                                             // clamped to 256
       {-40, {g100, g201, kA, RGB(0, 0, 128), g100, g201, kA, RGB(0, 0, 128)}}, // clamped to 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     Region src(4, 2, source);
-    const Pixels out = Apply4x2([&](gdi::HDC dc, int x, int y, int w, int h) { CrossFade(dc, x, y, w, h, src.dc(), 1, 1, std::int16_t(c.level)); }, dest);
+    const Pixels out = Apply4x2([&](gdi::HDC dc, int x, int y, int w,
+                                    int h) { CrossFade(dc, x, y, w, h, src.dc(), 1, 1, std::int16_t(c.level)); },
+                                dest);
     EXPECT_TRUE(SamePixels(out, c.expected, 4));
   }
 }
@@ -203,7 +220,8 @@ TEST_F(Effects, PixelEffectsOnA201PixelRegionUseA204PixelBufferAndChangeOnly201C
   const Case cases[] = {
       {"BlendEffectColor", BlendEffectColor, 1},
       {"TintGray", TintGray, 1},
-      {"CrossFade", [&](gdi::HDC dc, int x, int y, int w, int h) { CrossFade(dc, x, y, w, h, source.dc(), 0, 0, 0); }, 2},
+      {"CrossFade", [&](gdi::HDC dc, int x, int y, int w, int h) { CrossFade(dc, x, y, w, h, source.dc(), 0, 0, 0); },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,13 +229,12 @@ TEST_F(Effects, PixelEffectsOnA201PixelRegionUseA204PixelBufferAndChangeOnly201C
     c.effect(dest.dc(), 0, 0, 201, 2);
     EXPECT_EQ(pixel_buffer.size(), c.planes * (204 * (2 + 1) * 3 + 1));
     for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 206; ++i)
-        EXPECT_EQ(dest.At(i, j) == RGB(100, 100, 100), i >= 201) << i << ", " << j;
+      for (int i = 0; i < 206; ++i) EXPECT_EQ(dest.At(i, j) == RGB(100, 100, 100), i >= 201) << i << ", " << j;
   }
 }
 
 class EdgeModeEffects : public DrawTest {
- protected:
+protected:
   void SetUp() override {
     DrawTest::SetUp();
     mask_mode = 0;
@@ -256,14 +273,20 @@ TEST_F(Effects, DrawHalftoneShapeTilesSidesBeyond16Bits) {
 TEST_F(Effects, SizesOutsideTheContractChangeNothing) {
   Canvas source(4, 2, kWhite);
   const std::pair<const char*, Effect> effects[] = {
-      {"FillKeyColor", FillKeyColor}, {"ShadeCheckerboard", ShadeCheckerboard}, {"BlendEffectColor", BlendEffectColor},
-      {"TintGray", TintGray}, {"ShadePattern", [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 1); }},
+      {"FillKeyColor", FillKeyColor},
+      {"ShadeCheckerboard", ShadeCheckerboard},
+      {"BlendEffectColor", BlendEffectColor},
+      {"TintGray", TintGray},
+      {"ShadePattern", [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 1); }},
       {"CrossFade", [&](gdi::HDC dc, int x, int y, int w, int h) { CrossFade(dc, x, y, w, h, source.dc(), 0, 0, 0); }},
-      {"DrawInverted", DrawInverted}, {"DrawDisabled", DrawDisabled}, {"DrawHalftoneShape", DrawHalftoneShape},
+      {"DrawInverted", DrawInverted},
+      {"DrawDisabled", DrawDisabled},
+      {"DrawHalftoneShape", DrawHalftoneShape},
   };
   for (const auto& [name, effect] : effects) {
     // The last size is too large for any working bitmap.
-    for (auto [w, h] : {std::pair{0, 2}, std::pair{4, 0}, std::pair{-4, 2}, std::pair{4, -2}, std::pair{1 << 20, 1 << 20}}) {
+    for (auto [w, h] :
+         {std::pair{0, 2}, std::pair{4, 0}, std::pair{-4, 2}, std::pair{4, -2}, std::pair{1 << 20, 1 << 20}}) {
       SCOPED_TRACE(::testing::Message() << name << " " << w << " x " << h);
       pixel_buffer = {1, 2, 3};
       Region region(4, 2, kMixed);

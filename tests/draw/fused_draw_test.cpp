@@ -17,8 +17,11 @@ TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
   std::mt19937 rng(20261222);
   auto random_colour = [&] {
     switch (rng() % 10) {
-    case 0: case 1: case 2: case 3: return kKey; // about 40 % transparent
-    case 4: return RGB(255, 0, 128 ^ (1u << (rng() % 8)));  // one bit off the key
+    case 0:
+    case 1:
+    case 2:
+    case 3: return kKey;                                   // about 40 % transparent
+    case 4: return RGB(255, 0, 128 ^ (1u << (rng() % 8))); // one bit off the key
     default: return COLORREF(rng() & 0xFFFFFF);
     }
   };

@@ -22,16 +22,22 @@ class ResourceHygiene : public DrawTest, public ::testing::WithParamInterface<in
 TEST_P(ResourceHygiene, ColoursComeBackAndNoObjectOutlivesTheCall) {
   mask_mode = std::int16_t(GetParam());
   const Operation operations[] = {
-      {"DrawPictureTransparent", [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) { DrawPictureTransparent(d, 1, 1, 5, 5, p); }},
-      {"DrawPictureTransparent raster path", [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) {
+      {"DrawPictureTransparent",
+       [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) { DrawPictureTransparent(d, 1, 1, 5, 5, p); }},
+      {"DrawPictureTransparent raster path",
+       [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) {
          detail::BitmapGeometry g;
          ASSERT_TRUE(detail::PlanBitmapDraw(p.handle, -5, 5, &g));
          detail::DrawBitmapStepwise(d, 1, 1, g, p.handle);
        }},
-      {"DrawPictureTransparent mirrored", [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) { DrawPictureTransparent(d, 1, 1, -5, 5, p); }},
-      {"DrawPictureTransparent stretched", [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) { DrawPictureTransparent(d, 0, 0, 7, 3, p); }},
-      {"DrawPictureTransparent icon", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef& i) { DrawPictureTransparent(d, 1, 1, 4, 4, i); }},
-      {"BuildEdgeMask", [](gdi::HDC d, gdi::HDC s, const PictureRef&, const PictureRef&) {
+      {"DrawPictureTransparent mirrored",
+       [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) { DrawPictureTransparent(d, 1, 1, -5, 5, p); }},
+      {"DrawPictureTransparent stretched",
+       [](gdi::HDC d, gdi::HDC, const PictureRef& p, const PictureRef&) { DrawPictureTransparent(d, 0, 0, 7, 3, p); }},
+      {"DrawPictureTransparent icon",
+       [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef& i) { DrawPictureTransparent(d, 1, 1, 4, 4, i); }},
+      {"BuildEdgeMask",
+       [](gdi::HDC d, gdi::HDC s, const PictureRef&, const PictureRef&) {
          gdi::HDC mask_dc = gdi::CreateCompatibleDC(d);
          gdi::HBITMAP mask = gdi::CreateBitmap(5, 5, 1, 1, nullptr);
          gdi::HGDIOBJ previous = gdi::SelectObject(mask_dc, Obj(mask));
@@ -42,15 +48,21 @@ TEST_P(ResourceHygiene, ColoursComeBackAndNoObjectOutlivesTheCall) {
          gdi::DeleteDC(mask_dc);
        }},
       {"FillKeyColor", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { FillKeyColor(d, 1, 1, 5, 5); }},
-      {"ShadeCheckerboard", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { ShadeCheckerboard(d, 1, 1, 5, 5); }},
-      {"BlendEffectColor", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { BlendEffectColor(d, 1, 1, 5, 5); }},
+      {"ShadeCheckerboard",
+       [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { ShadeCheckerboard(d, 1, 1, 5, 5); }},
+      {"BlendEffectColor",
+       [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { BlendEffectColor(d, 1, 1, 5, 5); }},
       {"TintGray", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { TintGray(d, 1, 1, 5, 5); }},
-      {"ShadePattern 0", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { ShadePattern(d, 1, 1, 5, 5, 0); }},
-      {"ShadePattern 2", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { ShadePattern(d, 1, 1, 5, 5, 2); }},
-      {"CrossFade", [](gdi::HDC d, gdi::HDC s, const PictureRef&, const PictureRef&) { CrossFade(d, 1, 1, 5, 5, s, 1, 1, 100); }},
+      {"ShadePattern 0",
+       [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { ShadePattern(d, 1, 1, 5, 5, 0); }},
+      {"ShadePattern 2",
+       [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { ShadePattern(d, 1, 1, 5, 5, 2); }},
+      {"CrossFade",
+       [](gdi::HDC d, gdi::HDC s, const PictureRef&, const PictureRef&) { CrossFade(d, 1, 1, 5, 5, s, 1, 1, 100); }},
       {"DrawInverted", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { DrawInverted(d, 1, 1, 5, 5); }},
       {"DrawDisabled", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { DrawDisabled(d, 1, 1, 5, 5); }},
-      {"DrawHalftoneShape", [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { DrawHalftoneShape(d, 1, 1, 5, 5); }},
+      {"DrawHalftoneShape",
+       [](gdi::HDC d, gdi::HDC, const PictureRef&, const PictureRef&) { DrawHalftoneShape(d, 1, 1, 5, 5); }},
   };
   Picture picture(5, 5, kIslandSprite);
   // An icon made from the sprite and an all-opaque mask.

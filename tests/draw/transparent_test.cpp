@@ -124,12 +124,12 @@ TEST_F(TransparentDraw, SizesOutsideTheStageUseEveryColumnOfThePicture) {
     Pixels row; // both rows, from x = 0
   };
   const Case cases[] = {
-      {0, 2, {kA, kB, kGrey, kGrey}},      // width 0: natural size
-      {3, 0, {kA, kB, kGrey, kGrey}},      // positive width, no height: natural size
+      {0, 2, {kA, kB, kGrey, kGrey}}, // width 0: natural size
+      {3, 0, {kA, kB, kGrey, kGrey}}, // positive width, no height: natural size
       {3, -1, {kA, kB, kGrey, kGrey}},
-      {-2, 5, {kB, kA, kGrey, kGrey}},     // minus the natural width: mirrored, height ignored
-      {-3, 2, {kB, kB, kA, kGrey}},        // mirrored into three columns
-      {-1, 2, {kB, kGrey, kGrey, kGrey}},  // squeezed into one
+      {-2, 5, {kB, kA, kGrey, kGrey}},    // minus the natural width: mirrored, height ignored
+      {-3, 2, {kB, kB, kA, kGrey}},       // mirrored into three columns
+      {-1, 2, {kB, kGrey, kGrey, kGrey}}, // squeezed into one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
@@ -168,10 +168,12 @@ TEST_F(TransparentDraw, ASizeTooLargeForTheBufferDrawsNothing) {
 
 TEST_F(TransparentDraw, EmptyAndUnknownPicturesDrawNothing) {
   Picture picture(2, 1, {kA, kB});
-  const PictureRef pictures[] = {
-      {DrawEffect::PICTYPE_NONE, picture.ref().handle}, {DrawEffect::PICTYPE_METAFILE, picture.ref().handle},
-      {DrawEffect::PICTYPE_ENHMETAFILE, picture.ref().handle}, {7, picture.ref().handle},
-      {DrawEffect::PICTYPE_BITMAP, nullptr}, {DrawEffect::PICTYPE_ICON, nullptr}};
+  const PictureRef pictures[] = {{DrawEffect::PICTYPE_NONE, picture.ref().handle},
+                                 {DrawEffect::PICTYPE_METAFILE, picture.ref().handle},
+                                 {DrawEffect::PICTYPE_ENHMETAFILE, picture.ref().handle},
+                                 {7, picture.ref().handle},
+                                 {DrawEffect::PICTYPE_BITMAP, nullptr},
+                                 {DrawEffect::PICTYPE_ICON, nullptr}};
   for (const PictureRef& p : pictures) {
     SCOPED_TRACE(p.type);
     Canvas dest(3, 1);
@@ -182,7 +184,7 @@ TEST_F(TransparentDraw, EmptyAndUnknownPicturesDrawNothing) {
 
 // An icon of three pixels: A, B and a transparent one.
 class IconPicture {
- public:
+public:
   IconPicture() {
     Canvas colour(3, 1, {kA, kB, kBlack});
     gdi::HBITMAP mask = gdi::CreateBitmap(3, 1, 1, 1, nullptr);
@@ -206,7 +208,7 @@ class IconPicture {
   ~IconPicture() { gdi::DestroyIcon(icon_); }
   PictureRef ref() const { return {DrawEffect::PICTYPE_ICON, Obj(icon_)}; }
 
- private:
+private:
   gdi::HICON icon_;
 };
 
@@ -218,8 +220,12 @@ TEST_F(TransparentDraw, IconsAreStretchedFromATemporaryCopyAndNeverMirrored) {
   };
   const Case cases[] = {
       {6, 2, {kA, kA, kB, kB, kGrey, kGrey, kGrey, kGrey, kA, kA, kB, kB, kGrey, kGrey, kGrey, kGrey}},
-      {-3, 1, {kA, kB, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey}},
-      {0, 0, {kA, kB, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey}},
+      {-3,
+       1,
+       {kA, kB, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey}},
+      {0,
+       0,
+       {kA, kB, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey}},
   };
   // The icon's own mask makes its third pixel transparent.
   for (const Case& c : cases) {
@@ -233,7 +239,7 @@ TEST_F(TransparentDraw, IconsAreStretchedFromATemporaryCopyAndNeverMirrored) {
 }
 
 class EdgeMode : public DrawTest {
- protected:
+protected:
   void SetUp() override {
     DrawTest::SetUp();
     DrawEffect::mask_mode = 0;
@@ -276,7 +282,7 @@ std::vector<int> MaskBits(gdi::HDC mask_dc, int width, int height) {
 }
 
 class EdgeMask : public DrawTest {
- protected:
+protected:
   EdgeMask() {
     mask_dc = gdi::CreateCompatibleDC(nullptr);
     mask = gdi::CreateBitmap(7, 6, 1, 1, nullptr);

@@ -222,8 +222,7 @@ int RunChild(const std::string& folder, const Plan& plan, const std::string& tim
   const pid_t pid = fork();
   if (pid == 0) PlayStory(folder, plan, time_file);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0) {}
   return status;
 }
 

@@ -64,8 +64,7 @@ std::string RunInChild(const Target& t, const std::string& bytes) {
     _exit(0);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
+  while (waitpid(child, &status, 0) < 0) {}
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
     return "did not finish within " + std::to_string(kSecondsPerInput) + " s (an endless loop?)";

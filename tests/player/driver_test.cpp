@@ -26,13 +26,14 @@ protected:
     return h.RunUntil([&] { return Played(name); }, 60000, name);
   }
   bool DialogOpen() { return settings_dialog->is_loaded(); }
-  bool RunUntilDialog() { return h.RunUntil([&] { return DialogOpen(); }, 60000, "the settings dialog"); }
+  bool RunUntilDialog() {
+    return h.RunUntil([&] { return DialogOpen(); }, 60000, "the settings dialog");
+  }
 };
 
 TEST_F(DriverTest, WaitingMessagesResumeOnSpaceEnterAndTheMarkerOnly) {
   Module1::message_speed = 1;
-  WriteChapter(0, {u"8 1,A,abc", u"2 one", u"9 2,B,xyz", u"8 3,C,q", u"2 two", u"8 1,D,d", u"2 three",
-                   u"8 1,E,e"});
+  WriteChapter(0, {u"8 1,A,abc", u"2 one", u"9 2,B,xyz", u"8 3,C,q", u"2 two", u"8 1,D,d", u"2 three", u"8 1,E,e"});
   player::Form1& p = StartPlayer();
 
   // Keys during the typewriter effect are swallowed, not kept for later.
@@ -372,8 +373,8 @@ TEST_F(DriverTest, ReopenedPlayerStartsAfresh) {
 TEST_F(DriverTest, MalformedLinesAreReportedWithTheirLineAndTheStoryGoesOn) {
   Module1::message_speed = 3;
   WriteSolid("ed01", 200, 400, kKey);
-  WriteChapter(0, {u"0", u"3 abc", u"5 99999", u"9 x", u"B 1,x,500", u"0 -3", u"2 after", u"8 x,名,本文",
-                   u"3 a\x1B\vb", u"2 end", u"8 1,A,x"});
+  WriteChapter(0, {u"0", u"3 abc", u"5 99999", u"9 x", u"B 1,x,500", u"0 -3", u"2 after", u"8 x,名,本文", u"3 a\x1B\vb",
+                   u"2 end", u"8 1,A,x"});
   player::Form1& p = StartPlayer();
   testing::internal::CaptureStderr();
   ASSERT_TRUE(RunUntilWaiting());

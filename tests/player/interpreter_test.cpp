@@ -32,10 +32,10 @@ protected:
 
   Snapshot Take() {
     player::Form1& p = *player_;
-    return Snapshot{p.tm_Wait.enabled(), p.lbl_Next.visible(), p.key_preview(), p.tm_Auto.enabled(),
-                    p.lbl_Chapter.visible(), p.huki.visible(), p.tm_Wait.interval(), p.huki.left(),
-                    int(sound.calls.size()), int(hero_requests.size()), Module1::sprite_last,
-                    p.msg0.caption(), p.lbl_Chapter.caption(), StagePixel(50, 50), p.back.picture().type()};
+    return Snapshot{p.tm_Wait.enabled(),     p.lbl_Next.visible(),      p.key_preview(),        p.tm_Auto.enabled(),
+                    p.lbl_Chapter.visible(), p.huki.visible(),          p.tm_Wait.interval(),   p.huki.left(),
+                    int(sound.calls.size()), int(hero_requests.size()), Module1::sprite_last,   p.msg0.caption(),
+                    p.lbl_Chapter.caption(), StagePixel(50, 50),        p.back.picture().type()};
   }
 
   // Runs the line; returns its result and what changed.
@@ -57,8 +57,8 @@ protected:
 // nothing happens and reading goes on.
 TEST_F(InterpreterTest, LinesWithoutAUsableCommandChangeNothing) {
   const std::u16string_view lines[] = {
-      u"", u" 3 1", u"a 1", u"G", u"-1", u"３ 1", u"\u30003 1", u"f", // no code
-      u"0", u"0 ", u"0 x", u"3", u"3 1.2.3", u"5 abc", u"8", u"8 1", u"9 x",
+      u"",  u" 3 1", u"a 1", u"G", u"-1",      u"３ 1",  u"\u30003 1", u"f", // no code
+      u"0", u"0 ",   u"0 x", u"3", u"3 1.2.3", u"5 abc", u"8",         u"8 1", u"9 x",
   };
   for (std::u16string_view line : lines) {
     SCOPED_TRACE(io::Utf16ToUtf8(line));
@@ -74,8 +74,8 @@ TEST_F(InterpreterTest, WaitNumbersAreSixteenBitHalvesToEvenAndHeldToOneToThirty
     int ms;
   };
   const Case cases[] = {
-      {u"0 3", 3000},   {u"0   3  ", 3000}, {u"0 +3", 3000}, {u"0 2.5", 2000}, {u"0 3.5", 4000},
-      {u"0 32", 32000}, {u"0あ7", 7000},     {u"0\t7", 7000}, {u"0 0", 1000},   {u"0 -5", 1000},
+      {u"0 3", 3000},   {u"0   3  ", 3000},  {u"0 +3", 3000},     {u"0 2.5", 2000}, {u"0 3.5", 4000},
+      {u"0 32", 32000}, {u"0あ7", 7000},     {u"0\t7", 7000},     {u"0 0", 1000},   {u"0 -5", 1000},
       {u"0 99", 32000}, {u"0 40000", 32000}, {u"0 -99999", 1000}, // beyond 16 bits is still beyond 32 s
   };
   for (const Case& c : cases) {

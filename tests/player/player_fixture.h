@@ -13,9 +13,9 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/draw_effect.h"
@@ -191,8 +191,8 @@ protected:
     for (int y = 0; y < surface.scale_height(); ++y)
       for (int x = 0; x < surface.scale_width(); ++x) {
         const COLORREF c = gdi::GetPixel(surface.hDC(), x, y);
-        const std::uint32_t rgb = std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 |
-                                  gdi::GetBValue(c);
+        const std::uint32_t rgb =
+            std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 | gdi::GetBValue(c);
         if (h.backend().PresentedPixel(player_->native_id(), at.x + x, at.y + y) != rgb) return std::pair{x, y};
       }
     return std::nullopt;

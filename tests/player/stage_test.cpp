@@ -43,8 +43,8 @@ protected:
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x)
         if (StagePixel(x, y) != colour)
-          return testing::AssertionFailure() << "pixel " << x << "," << y << " is 0x" << std::hex << StagePixel(x, y)
-                                             << ", not 0x" << colour;
+          return testing::AssertionFailure()
+                 << "pixel " << x << "," << y << " is 0x" << std::hex << StagePixel(x, y) << ", not 0x" << colour;
     return testing::AssertionSuccess();
   }
   static forms::Rect Strip(int slot) { return {(slot - 5) * 200, 0, 200, 400}; }

@@ -88,9 +88,7 @@ protected:
     int names = 0, dialogs = 0;
     for (;;) {
       ASSERT_TRUE(h.RunUntil(
-          [&] {
-            return h.FindWindow("Form3") || settings->is_shown() || (Player() && Player()->pic_end.visible());
-          },
+          [&] { return h.FindWindow("Form3") || settings->is_shown() || (Player() && Player()->pic_end.visible()); },
           30 * 60 * 1000, "a name dialog, the settings dialog or the ending"));
       if (h.FindWindow("Form3")) {
         ++names;
@@ -111,7 +109,6 @@ protected:
     EXPECT_EQ(Player(), nullptr);
     sound.Clear();
   }
-
 };
 
 TEST_F(SoakTest, TwentyPlaysLeaveNothingBehindAndMemoryFlat) {

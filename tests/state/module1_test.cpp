@@ -28,9 +28,7 @@ protected:
   static void Store(std::string_view key, std::u16string_view value) {
     io::SaveSetting(kAppName, kSection, key, value);
   }
-  static std::u16string Stored(std::string_view key) {
-    return io::GetSetting(kAppName, kSection, key, u"<missing>");
-  }
+  static std::u16string Stored(std::string_view key) { return io::GetSetting(kAppName, kSection, key, u"<missing>"); }
   std::string FileText() const {
     std::ifstream in(io::SettingsFilePath(kAppName));
     std::stringstream s;
@@ -126,19 +124,19 @@ int ReadBack(std::string_view key) {
 
 TEST_F(Module1Test, StoredValuesAreClampedOrFallBackToTheDefault) {
   const StoredCase cases[] = {
-      {kKeyChapterNo, u"6", 5},         {kKeyChapterNo, u"-1", 0},        {kKeyChapterNo, u"99999", 5},
-      {kKeyChapterNo, u"-99999", 0},    {kKeyChapterNo, u"two", 0},       {kKeyChapterNo, u"", 0},
-      {kKeyChapterNo, u" 3 ", 3},       {kKeyMessageTimer, u"0", 1},      {kKeyMessageTimer, u"11", 10},
-      {kKeyMessageTimer, u"10", 10},    {kKeyMessageTimer, u"x", 3},      {kKeyMessageTimer, u"2.5", 2},
-      {kKeyMessageTimer, u"3.5", 4},    {kKeyMessageSpeed, u"4", 3},      {kKeyMessageSpeed, u"-2", 0},
-      {kKeyMessageSpeed, u"fast", 1},   {kKeyMessageType, u"2", 0},       {kKeyMessageType, u"-1", 0},
-      {kKeyMessageType, u"1", 1},       {kKeySoundUse, u"7", 1},          {kKeySoundUse, u"0", 0},
+      {kKeyChapterNo, u"6", 5},       {kKeyChapterNo, u"-1", 0},   {kKeyChapterNo, u"99999", 5},
+      {kKeyChapterNo, u"-99999", 0},  {kKeyChapterNo, u"two", 0},  {kKeyChapterNo, u"", 0},
+      {kKeyChapterNo, u" 3 ", 3},     {kKeyMessageTimer, u"0", 1}, {kKeyMessageTimer, u"11", 10},
+      {kKeyMessageTimer, u"10", 10},  {kKeyMessageTimer, u"x", 3}, {kKeyMessageTimer, u"2.5", 2},
+      {kKeyMessageTimer, u"3.5", 4},  {kKeyMessageSpeed, u"4", 3}, {kKeyMessageSpeed, u"-2", 0},
+      {kKeyMessageSpeed, u"fast", 1}, {kKeyMessageType, u"2", 0},  {kKeyMessageType, u"-1", 0},
+      {kKeyMessageType, u"1", 1},     {kKeySoundUse, u"7", 1},     {kKeySoundUse, u"0", 0},
       {kKeySoundUse, u"off", 1},
   };
   for (const StoredCase& c : cases) {
     Store(c.key, c.text);
-    EXPECT_EQ(ReadBack(c.key), c.expected) << c.key << " stored as \"" << std::string(c.text.begin(), c.text.end())
-                                           << "\"";
+    EXPECT_EQ(ReadBack(c.key), c.expected)
+        << c.key << " stored as \"" << std::string(c.text.begin(), c.text.end()) << "\"";
   }
 }
 

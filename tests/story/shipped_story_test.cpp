@@ -44,9 +44,9 @@ TEST_F(ShippedStoryTest, PlaysFromNewToTheEndingPanel) {
 
   int names = 0, dialogs_after_prologue = 0;
   for (;;) {
-    ASSERT_TRUE(h.RunUntil(
-        [&] { return Open("Form3") || settings->is_shown() || (Player() && Player()->pic_end.visible()); },
-        30 * 60 * 1000, "a name request, the settings dialog or the ending panel"));
+    ASSERT_TRUE(
+        h.RunUntil([&] { return Open("Form3") || settings->is_shown() || (Player() && Player()->pic_end.visible()); },
+                   30 * 60 * 1000, "a name request, the settings dialog or the ending panel"));
     if (Player() && Player()->pic_end.visible()) break;
     if (Open("Form3")) {
       ++names;
@@ -73,8 +73,8 @@ TEST_F(ShippedStoryTest, PlaysFromNewToTheEndingPanel) {
   EXPECT_GT(counts.lines, 100);
   EXPECT_GT(counts.pictures, 20);
   EXPECT_FALSE(sound.calls().empty());
-  std::printf("shipped story: %ld lines executed, %ld pictures drawn, %zu sounds, %.1f virtual minutes\n",
-              counts.lines, counts.pictures, sound.calls().size(), double(h.Now()) / 60000.0);
+  std::printf("shipped story: %ld lines executed, %ld pictures drawn, %zu sounds, %.1f virtual minutes\n", counts.lines,
+              counts.pictures, sound.calls().size(), double(h.Now()) / 60000.0);
   RecordProperty("lines_executed", int(counts.lines));
   RecordProperty("pictures_drawn", int(counts.pictures));
   h.SaveScreenshots("ending");

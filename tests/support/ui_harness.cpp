@@ -69,8 +69,8 @@ void UiHarness::Resume() {
 
 void UiHarness::ReportRunaway() {
   std::ostringstream why;
-  why << "the program did not settle: still busy after " << backend_.Now() - settle_start_
-      << " ms of virtual time and " << idle_calls_ << " pumps";
+  why << "the program did not settle: still busy after " << backend_.Now() - settle_start_ << " ms of virtual time and "
+      << idle_calls_ << " pumps";
   for (const std::string& path : SaveScreenshots("runaway")) why << "\n  screenshot: " << path;
   ADD_FAILURE() << why.str();
 }
@@ -98,30 +98,28 @@ void UiHarness::OnIdle(Millis deadline) {
     yield = true;
   }
   if (!yield) switch (goal_) {
-  case Goal::Settle:
-    yield = blocking;
-    break;
-  case Goal::Time:
-    if (now >= target_) {
-      yield = true;
-    } else if (blocking && deadline > target_) {
-      backend_.AdvanceClock(target_);
-      yield = true;
+    case Goal::Settle: yield = blocking; break;
+    case Goal::Time:
+      if (now >= target_) {
+        yield = true;
+      } else if (blocking && deadline > target_) {
+        backend_.AdvanceClock(target_);
+        yield = true;
+      }
+      break;
+    case Goal::Until:
+      if (cond_ && (*cond_)()) {
+        cond_met_ = true;
+        yield = true;
+      } else if (now >= target_) {
+        yield = true;
+      } else if (blocking && deadline > target_) {
+        stuck_ = deadline == backend::kForever;
+        backend_.AdvanceClock(target_);
+        yield = true;
+      }
+      break;
     }
-    break;
-  case Goal::Until:
-    if (cond_ && (*cond_)()) {
-      cond_met_ = true;
-      yield = true;
-    } else if (now >= target_) {
-      yield = true;
-    } else if (blocking && deadline > target_) {
-      stuck_ = deadline == backend::kForever;
-      backend_.AdvanceClock(target_);
-      yield = true;
-    }
-    break;
-  }
   if (!yield) return;
   Yield();
   // The test may have changed timers or windows meanwhile: a blocked wait
@@ -322,10 +320,12 @@ void UiHarness::Press(int key, int shift, Then then) {
 }
 
 void UiHarness::PressOn(forms::Window& window, int key, int shift, Then then) {
-  Inject([&] {
-    backend_.InjectKey(window.native_id(), key, shift & forms::kShiftMask, shift & forms::kCtrlMask,
-                       shift & forms::kAltMask);
-  }, then);
+  Inject(
+      [&] {
+        backend_.InjectKey(window.native_id(), key, shift & forms::kShiftMask, shift & forms::kCtrlMask,
+                           shift & forms::kAltMask);
+      },
+      then);
 }
 
 void UiHarness::Type(std::u16string_view text, Then then) {

@@ -79,7 +79,7 @@ public:
   }
 
   // ---- starting the program (one at a time) ----
-  void Start(forms::Window& first);                                 // forms::Run(first)
+  void Start(forms::Window& first);                                       // forms::Run(first)
   void StartModal(forms::Window& window, forms::Window* owner = nullptr); // ShowModal
   // Runs `fn` on the program's thread: the first time as the program itself
   // (it ends when fn returns); while a program runs, posted into its loop.
@@ -107,11 +107,13 @@ public:
 
   // ---- finding ----
   forms::Window* FindWindow(std::string_view name) const; // loaded, newest first
-  forms::Window* InputWindow() const; // the innermost modal, else the newest loaded
+  forms::Window* InputWindow() const;                     // the innermost modal, else the newest loaded
   // The control by name (see Conventions); a failure and nullptr if none.
   forms::Control* Find(std::string_view name) const;
   template <class T>
-  T* Get(std::string_view name) const { return dynamic_cast<T*>(FindComponent(name)); }
+  T* Get(std::string_view name) const {
+    return dynamic_cast<T*>(FindComponent(name));
+  }
   forms::Component* FindComponent(std::string_view name) const;
 
   // ---- input ----
@@ -121,7 +123,7 @@ public:
   enum class Then { Settle, Return };
   void Click(std::string_view control, Then then = Then::Settle); // at its centre
   void Click(forms::Control& control, Then then = Then::Settle);
-  void ClickAt(forms::Window& window, int x, int y, Then then = Then::Settle); // client pixels
+  void ClickAt(forms::Window& window, int x, int y, Then then = Then::Settle);         // client pixels
   void ClickAtScaled(forms::Window& window, int sx, int sy, Then then = Then::Settle); // presented pixels
   void MoveTo(std::string_view control, Then then = Then::Settle);
   void MoveTo(forms::Control& control, Then then = Then::Settle);
@@ -131,12 +133,12 @@ public:
   void Focus(std::string_view control);
   void Press(int key, int shift = 0, Then then = Then::Settle); // a key down to InputWindow()
   void PressOn(forms::Window& window, int key, int shift = 0, Then then = Then::Settle);
-  void Type(std::u16string_view text, Then then = Then::Settle); // committed text
+  void Type(std::u16string_view text, Then then = Then::Settle);                // committed text
   void Compose(std::u16string_view text, int cursor, Then then = Then::Settle); // the input method's composition
-  void Close(forms::Window& window, Then then = Then::Settle); // its close box
+  void Close(forms::Window& window, Then then = Then::Settle);                  // its close box
 
   // ---- message boxes ----
-  forms::MessageBoxWindow* MsgBox() const;       // the open one, newest, or nullptr
+  forms::MessageBoxWindow* MsgBox() const; // the open one, newest, or nullptr
   // Clicks its OK; a failure if none is open.
   void AnswerMsgBox();
 
@@ -149,7 +151,7 @@ private:
   enum class Turn { Test, Program };
   enum class Goal { Settle, Until, Time };
   void StartProgram(std::function<void()> body);
-  void Resume(); // hand control to the program until it yields
+  void Resume();                         // hand control to the program until it yields
   void OnIdle(backend::Millis deadline); // program thread
   void Yield();                          // program thread
   void ClickPoint(forms::Window& w, int x, int y);

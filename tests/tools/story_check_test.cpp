@@ -119,7 +119,8 @@ TEST(StoryCheckProgram, ExitStatusAndSummary) {
   EXPECT_EQ(broken.rfind("dat/s00:1:3: error: a wait of 40 seconds", 0), 0u) << broken;
   EXPECT_NE(broken.find(": 2 errors, 0 warnings; "), std::string::npos) << broken;
 
-  const auto [warned_status, warned] = RunChecker("\"" + BuildDataFolder("marker_beyond_stage", "program").string() + "\"");
+  const auto [warned_status, warned] =
+      RunChecker("\"" + BuildDataFolder("marker_beyond_stage", "program").string() + "\"");
   EXPECT_EQ(warned_status, 0) << "warnings alone do not fail";
 
   EXPECT_EQ(RunChecker("").first, 2);

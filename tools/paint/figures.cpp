@@ -33,7 +33,8 @@ void FillOutlined(cairo_t* cr, Rgb c, double line = 2.0) {
 void Polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
   bool first = true;
   for (const auto& [x, y] : points) {
-    if (first) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+    if (first) cairo_move_to(cr, x, y);
+    else cairo_line_to(cr, x, y);
     first = false;
   }
   cairo_close_path(cr);
@@ -125,27 +126,27 @@ void Face(cairo_t* cr, Mood mood, Rgb eyes, double cy) {
   cairo_set_line_width(cr, 2);
   const double my = cy + 28;
   switch (mood) {
-    case Mood::kCalm:
-      cairo_arc(cr, 100, my - 4, 5, kPi * 0.2, kPi * 0.8);
-      cairo_stroke(cr);
-      break;
-    case Mood::kSmile:
-      cairo_move_to(cr, 92, my - 2);
-      cairo_curve_to(cr, 95, my + 7, 105, my + 7, 108, my - 2);
-      cairo_close_path(cr);
-      SetColour(cr, Rgb{200, 90, 90});
-      cairo_fill_preserve(cr);
-      SetColour(cr, kLine);
-      cairo_stroke(cr);
-      break;
-    case Mood::kSurprised:
-      Ellipse(cr, 100, my, 3.5, 4.5);
-      cairo_stroke(cr);
-      break;
-    case Mood::kSad:
-      cairo_arc(cr, 100, my + 5, 5, kPi * 1.2, kPi * 1.8);
-      cairo_stroke(cr);
-      break;
+  case Mood::kCalm:
+    cairo_arc(cr, 100, my - 4, 5, kPi * 0.2, kPi * 0.8);
+    cairo_stroke(cr);
+    break;
+  case Mood::kSmile:
+    cairo_move_to(cr, 92, my - 2);
+    cairo_curve_to(cr, 95, my + 7, 105, my + 7, 108, my - 2);
+    cairo_close_path(cr);
+    SetColour(cr, Rgb{200, 90, 90});
+    cairo_fill_preserve(cr);
+    SetColour(cr, kLine);
+    cairo_stroke(cr);
+    break;
+  case Mood::kSurprised:
+    Ellipse(cr, 100, my, 3.5, 4.5);
+    cairo_stroke(cr);
+    break;
+  case Mood::kSad:
+    cairo_arc(cr, 100, my + 5, 5, kPi * 1.2, kPi * 1.8);
+    cairo_stroke(cr);
+    break;
   }
 }
 
@@ -305,10 +306,10 @@ void DrawPerson(cairo_t* cr, Person person, Mood mood) {
   cairo_save(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   switch (person) {
-    case Person::kSeran: Seran(cr, mood); break;
-    case Person::kMilou: Milou(cr, mood); break;
-    case Person::kGrau: Grau(cr, mood); break;
-    case Person::kCat: Cat(cr); break;
+  case Person::kSeran: Seran(cr, mood); break;
+  case Person::kMilou: Milou(cr, mood); break;
+  case Person::kGrau: Grau(cr, mood); break;
+  case Person::kCat: Cat(cr); break;
   }
   cairo_restore(cr);
 }

@@ -33,9 +33,7 @@ uint32_t Random::Next() {
 double Random::Uniform() { return (Next() >> 8) / 16777216.0; }
 
 Canvas::Canvas(int width, int height)
-    : width_(width),
-      height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {}
 
 Canvas::~Canvas() {
@@ -65,9 +63,9 @@ namespace {
 
 const char* FamilyOf(Face face) {
   switch (face) {
-    case Face::kScript: return "Z003";
-    case Face::kGothic: return "IPAGothic";
-    case Face::kPGothic: return "IPAPGothic";
+  case Face::kScript: return "Z003";
+  case Face::kGothic: return "IPAGothic";
+  case Face::kPGothic: return "IPAPGothic";
   }
   return "";
 }

@@ -26,19 +26,19 @@ Rgb Mix(Rgb a, Rgb b, double t); // t = 0 gives a, 1 gives b
 
 // A fixed-seed generator (xorshift32), so "random" textures repeat exactly.
 class Random {
- public:
+public:
   explicit Random(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
   uint32_t Next();
   double Uniform(); // [0, 1)
   double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
 
- private:
+private:
   uint32_t state_;
 };
 
 // An ARGB32 image surface with its context.
 class Canvas {
- public:
+public:
   Canvas(int width, int height);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -56,7 +56,7 @@ class Canvas {
   // PNG bytes; false (with one line on stderr) when the file cannot be written.
   bool WritePng(const std::string& path);
 
- private:
+private:
   int width_, height_;
   cairo_surface_t* surface_;
   cairo_t* cr_;

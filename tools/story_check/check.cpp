@@ -3,7 +3,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,7 +26,7 @@ std::string Utf8(std::u16string_view text) { return io::Utf16ToUtf8(text); }
 // from line to line: the preload list in force and the rows of text that a
 // passing message left on the text surface.
 class ChapterChecker {
- public:
+public:
   ChapterChecker(const std::string& folder, std::string file, Report& report)
       : folder_(folder), file_(std::move(file)), report_(report) {}
 
@@ -40,27 +40,34 @@ class ChapterChecker {
     }
     const script::LineArgument argument = script::Argument(text);
     switch (*code) {
-      case u'A': rows_.clear(); return; // the stage and the text surface are blanked
-      case u'C': case u'D': case u'E': case u'F': return;
-      default: break;
+    case u'A': rows_.clear(); return; // the stage and the text surface are blanked
+    case u'C':
+    case u'D':
+    case u'E':
+    case u'F': return;
+    default: break;
     }
     if (argument.missing) {
       Error(static_cast<int>(text.size()) + 1, "command " + Utf8(std::u16string(1, *code)) + " has no argument");
       return;
     }
     switch (*code) {
-      case u'0': Wait(argument.text); break;
-      case u'1': case u'2': Sound(argument.text); break;
-      case u'3': Background(argument.text); break;
-      case u'4': EventPicture(argument.text); break;
-      case u'5': case u'6': case u'7': Sprite(argument.text); break;
-      case u'8': case u'9': Message(argument.text, *code == u'9'); break;
-      case u'B': Preload(argument.text); break;
-      default: break;
+    case u'0': Wait(argument.text); break;
+    case u'1':
+    case u'2': Sound(argument.text); break;
+    case u'3': Background(argument.text); break;
+    case u'4': EventPicture(argument.text); break;
+    case u'5':
+    case u'6':
+    case u'7': Sprite(argument.text); break;
+    case u'8':
+    case u'9': Message(argument.text, *code == u'9'); break;
+    case u'B': Preload(argument.text); break;
+    default: break;
     }
   }
 
- private:
+private:
   void Add(Severity severity, int column, std::string message) {
     report_.diagnostics.push_back(Diagnostic{file_, line_, column, severity, std::move(message)});
   }
@@ -71,12 +78,12 @@ class ChapterChecker {
   std::optional<int> Number(std::u16string_view text, int column) {
     const script::Number n = script::ParseNumber(text);
     switch (n.error) {
-      case script::NumberError::kNone: return n.value;
-      case script::NumberError::kEmpty: Error(column, "the number is empty"); break;
-      case script::NumberError::kNotANumber: Error(column, "\"" + Utf8(text) + "\" is not a number"); break;
-      case script::NumberError::kOutOfRange:
-        Error(column, "\"" + Utf8(text) + "\" does not fit 16 bits (-32768 to 32767)");
-        break;
+    case script::NumberError::kNone: return n.value;
+    case script::NumberError::kEmpty: Error(column, "the number is empty"); break;
+    case script::NumberError::kNotANumber: Error(column, "\"" + Utf8(text) + "\" is not a number"); break;
+    case script::NumberError::kOutOfRange:
+      Error(column, "\"" + Utf8(text) + "\" does not fit 16 bits (-32768 to 32767)");
+      break;
     }
     return std::nullopt;
   }
@@ -133,7 +140,8 @@ class ChapterChecker {
     const std::optional<int> m = Magnitude(*n);
     if (!m || *m == 0) return;
     if (!preload_) {
-      Error(kArgumentColumn, "sprite " + std::to_string(*m) + " is placed before any preload list (\"B\") in this chapter");
+      Error(kArgumentColumn,
+            "sprite " + std::to_string(*m) + " is placed before any preload list (\"B\") in this chapter");
     } else if (std::find(preload_->begin(), preload_->end(), *m) == preload_->end()) {
       Error(kArgumentColumn, "sprite " + std::to_string(*m) + " is not in the preload list in force (line " +
                                  std::to_string(preload_line_) + ")");
@@ -188,8 +196,8 @@ class ChapterChecker {
       return;
     }
     if (message.error == script::MessageError::kNoPosition) {
-      Error(kArgumentColumn, "the message must start with a position digit 0-9, not \"" +
-                                 Utf8(argument.substr(0, 1)) + "\"");
+      Error(kArgumentColumn,
+            "the message must start with a position digit 0-9, not \"" + Utf8(argument.substr(0, 1)) + "\"");
       return;
     }
     if (*message.position > 3) {
@@ -277,9 +285,9 @@ std::string Summary(const Report& report) {
   const Totals& t = report.totals;
   // Normal speed types a character every 100 ms; waits add their seconds.
   const long seconds = t.characters / 10 + t.wait_seconds;
-  return "story_check: " + std::to_string(t.chapters) + " chapters, " + std::to_string(t.lines) + " lines: " +
-         std::to_string(report.errors()) + " errors, " + std::to_string(report.warnings()) + " warnings; " +
-         std::to_string(t.characters) + " characters and " + std::to_string(t.wait_seconds) +
+  return "story_check: " + std::to_string(t.chapters) + " chapters, " + std::to_string(t.lines) +
+         " lines: " + std::to_string(report.errors()) + " errors, " + std::to_string(report.warnings()) +
+         " warnings; " + std::to_string(t.characters) + " characters and " + std::to_string(t.wait_seconds) +
          " s of waits, about " + std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) +
          " s at normal speed";
 }

@@ -42,8 +42,8 @@ int ChoosePresentationScale(const ScaleSources& s) {
   return 1;
 }
 
-void EnlargeRect(const std::uint32_t* src, int src_stride_bytes, Rect r, int scale,
-                 std::uint32_t* dst, int dst_stride_bytes) {
+void EnlargeRect(const std::uint32_t* src, int src_stride_bytes, Rect r, int scale, std::uint32_t* dst,
+                 int dst_stride_bytes) {
   const auto* src_bytes = reinterpret_cast<const unsigned char*>(src);
   auto* dst_bytes = reinterpret_cast<unsigned char*>(dst);
   const std::size_t row_bytes = static_cast<std::size_t>(r.width) * scale * sizeof(std::uint32_t);
@@ -56,10 +56,11 @@ void EnlargeRect(const std::uint32_t* src, int src_stride_bytes, Rect r, int sca
     return;
   }
   for (int y = 0; y < r.height; ++y) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(
-        src_bytes + static_cast<std::ptrdiff_t>(r.y + y) * src_stride_bytes) + r.x;
-    auto* first = reinterpret_cast<std::uint32_t*>(
-        dst_bytes + static_cast<std::ptrdiff_t>(y) * scale * dst_stride_bytes);
+    const auto* in =
+        reinterpret_cast<const std::uint32_t*>(src_bytes + static_cast<std::ptrdiff_t>(r.y + y) * src_stride_bytes) +
+        r.x;
+    auto* first =
+        reinterpret_cast<std::uint32_t*>(dst_bytes + static_cast<std::ptrdiff_t>(y) * scale * dst_stride_bytes);
     std::uint32_t* out = first;
     for (int x = 0; x < r.width; ++x) {
       for (int k = 0; k < scale; ++k) *out++ = in[x];

@@ -11,7 +11,7 @@ namespace backend {
 // What the desktop says about its density. Null strings are unset variables;
 // dpi <= 0 is unknown; a usable area of 0 x 0 is unknown.
 struct ScaleSources {
-  const char* lumina_scale = nullptr;    // our own override, for testing
+  const char* lumina_scale = nullptr; // our own override, for testing
   const char* gdk_scale = nullptr;
   const char* qt_scale_factor = nullptr;
   float dpi = 0;
@@ -29,7 +29,7 @@ int ChoosePresentationScale(const ScaleSources& sources);
 // Copies rectangle `r` of `src` (0x00RRGGBB, client pixels) enlarged `scale`
 // times to `dst`, whose (0, 0) is the enlarged rectangle's top left pixel.
 // `r` must lie inside `src`; `dst` must hold r.width*scale x r.height*scale.
-void EnlargeRect(const std::uint32_t* src, int src_stride_bytes, Rect r, int scale,
-                 std::uint32_t* dst, int dst_stride_bytes);
+void EnlargeRect(const std::uint32_t* src, int src_stride_bytes, Rect r, int scale, std::uint32_t* dst,
+                 int dst_stride_bytes);
 
 } // namespace backend

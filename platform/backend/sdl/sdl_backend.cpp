@@ -117,8 +117,7 @@ SDL_Window* SdlBackend::NativeWindow(WindowId window) const {
 // ---- windows ----
 
 WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
-  const bool borderless =
-      spec.frame == Frame::None || (spec.frame == Frame::FixedDialog && spec.caption.empty());
+  const bool borderless = spec.frame == Frame::None || (spec.frame == Frame::FixedDialog && spec.caption.empty());
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (!spec.in_taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
@@ -136,8 +135,8 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
     std::vector<std::uint32_t> argb(icon, icon + side * side);
     for (std::size_t i = 0; i < argb.size(); ++i)
       argb[i] = (argb[i] & 0x00FFFFFFu) | (std::uint32_t(alpha ? alpha[i] : 255) << 24);
-    if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), side, side, 32, side * 4,
-                                                                SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_Surface* image =
+            SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888)) {
       SDL_SetWindowIcon(sdl, image);
       SDL_FreeSurface(image);
     }
@@ -268,9 +267,7 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     return ev.window != 0;
   };
   switch (e.type) {
-  case SDL_QUIT:
-    ev.kind = Event::Kind::Quit;
-    return ev;
+  case SDL_QUIT: ev.kind = Event::Kind::Quit; return ev;
   case SDL_WINDOWEVENT:
     if (!window(e.window.windowID)) return std::nullopt;
     switch (e.window.event) {
@@ -330,8 +327,7 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     ev.button = e.button.button; // SDL numbers them 1 left, 2 middle, 3 right too
     SetModifiers(&ev, SDL_GetModState());
     return ev;
-  default:
-    return std::nullopt;
+  default: return std::nullopt;
   }
 }
 

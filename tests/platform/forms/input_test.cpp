@@ -35,7 +35,7 @@ TEST(Keys, PreviewSeesKeysFirstAndCanSwallowThem) {
   w.set_key_preview(true);
   h.Type(u"a");
   h.Press('X', forms::kShiftMask); // swallowed: the box never sees it
-  h.Press(forms::key::Back);      // seen, then taken by the box
+  h.Press(forms::key::Back);       // seen, then taken by the box
   EXPECT_EQ(w.seen, (std::vector<int>{'X', forms::key::Back}));
   EXPECT_EQ(w.shifts[0], forms::kShiftMask);
   EXPECT_EQ(w.box.text(), u"");
@@ -103,8 +103,8 @@ TEST(Pointer, HiddenControlsAreBackgroundAndTheTopmostShownControlIsHit) {
   test_support::UiHarness h;
   auto& w = h.Make<Hover>();
   h.Start(w);
-  h.MoveAt(w, 20, 15); // normal; it shows hover above itself
-  h.MoveAt(w, 25, 15); // now hover is on top
+  h.MoveAt(w, 20, 15);  // normal; it shows hover above itself
+  h.MoveAt(w, 25, 15);  // now hover is on top
   h.MoveAt(w, 120, 15); // the hidden control's place: background
   h.MoveAt(w, 215, 25); // the label inside the panel, in the panel's coordinates
   h.MoveAt(w, 250, 80); // the panel itself

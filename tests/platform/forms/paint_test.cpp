@@ -29,7 +29,7 @@ struct Stage : forms::Window {
     back.set_back_color(kBlue);
   }
   forms::PictureBox main{*this, "main", 0, 0, 604, 400};
-  forms::Image marker{main, "marker", 590, 380, 32, 32}; // reaches past main's drawing area
+  forms::Image marker{main, "marker", 590, 380, 32, 32};   // reaches past main's drawing area
   forms::PictureBox back{*this, "back", 608, 0, 600, 400}; // off the client area
 };
 
@@ -76,7 +76,7 @@ TEST(PictureBox, LoadPictureResetsToTheBackColourAndClipsThePicture) {
   test_support::UiHarness h;
   auto& w = h.Make<Stage>();
   h.Start(w);
-  gdi::SetPixelV(w.back.hDC(), 100, 100, kRed); // to be wiped
+  gdi::SetPixelV(w.back.hDC(), 100, 100, kRed);    // to be wiped
   w.back.LoadPicture(SolidPicture(50, 500, kRed)); // taller than the surface
   EXPECT_EQ(w.back.picture().width(), 50);
   EXPECT_EQ(w.back.picture().type(), media::kPicTypeBitmap);

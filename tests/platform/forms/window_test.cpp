@@ -44,8 +44,8 @@ TEST(Window, TheIconReachesTheBackendAtBothSizes) {
   test_support::UiHarness h;
   auto& w = h.Make<forms::Window>("Icon");
   std::vector<std::uint32_t> bits(8 * 8, 0x00FF0000);
-  w.set_icon(forms::WindowIcon::FromPicture(
-      media::Picture::FromBitmap(gdi::CreateBitmap(8, 8, 1, 32, bits.data()), 8, 8)));
+  w.set_icon(
+      forms::WindowIcon::FromPicture(media::Picture::FromBitmap(gdi::CreateBitmap(8, 8, 1, 32, bits.data()), 8, 8)));
   h.Start(w);
   const auto* r = h.backend().Find(w.native_id());
   ASSERT_NE(r, nullptr);
@@ -126,7 +126,7 @@ TEST(CommandButton, AGraphicalFaceShowsItsPictureCentredOnTheFaceColour) {
   test_support::UiHarness h;
   auto& w = h.Make<Face>();
   h.Start(w);
-  EXPECT_EQ(w.PixelAt(8 + 50, 8 + 15), gdi::RGB(0, 255, 0));  // the picture's middle
+  EXPECT_EQ(w.PixelAt(8 + 50, 8 + 15), gdi::RGB(0, 255, 0));     // the picture's middle
   EXPECT_EQ(w.PixelAt(8 + 10, 8 + 15), gdi::RGB(179, 139, 115)); // the face beside it
 }
 
@@ -185,7 +185,7 @@ TEST(Image, DrawsAnIconThroughItsMask) {
   test_support::UiHarness h;
   auto& w = h.Make<Marker>();
   h.Start(w);
-  EXPECT_EQ(w.PixelAt(11, 12), kWhite);             // transparent: the window shows
+  EXPECT_EQ(w.PixelAt(11, 12), kWhite);              // transparent: the window shows
   EXPECT_EQ(w.PixelAt(16, 12), gdi::RGB(255, 0, 0)); // opaque
   EXPECT_EQ(w.huki.picture().type(), media::kPicTypeIcon);
 }

@@ -21,8 +21,7 @@ std::vector<COLORREF> Pixels(const Canvas& c) {
 // The operation's value bit by bit: the reference for every path.
 COLORREF Reference(unsigned index, COLORREF p, COLORREF s, COLORREF d) {
   COLORREF out = 0;
-  for (int b = 0; b < 24; ++b)
-    out |= COLORREF(RopBit(index, (p >> b) & 1, (s >> b) & 1, (d >> b) & 1)) << b;
+  for (int b = 0; b < 24; ++b) out |= COLORREF(RopBit(index, (p >> b) & 1, (s >> b) & 1, (d >> b) & 1)) << b;
   return out;
 }
 
@@ -79,11 +78,13 @@ TEST_F(BlitTest, AllCodesFollowTheirTruthTableOnMonochrome) {
     for (unsigned index = 0; index < 256; ++index) {
       dest.Fill([&](int x, int) { return d_bit(x) ? kWhite : 0; });
       ASSERT_TRUE(BitBlt(dest.dc, kX, 0, kWidth, 1, src.dc, kX - 1, 0, (DWORD(index) << 16)));
-      ASSERT_TRUE(PixelsAre(dest, [&](int x, int) {
-        const bool inside = x >= kX && x < kX + kWidth;
-        const bool bit = inside ? RopBit(index, p, s_bit(x - 1), d_bit(x)) : d_bit(x);
-        return bit ? kWhite : 0;
-      })) << "code 0x" << std::hex << index << " pattern " << p;
+      ASSERT_TRUE(PixelsAre(dest,
+                            [&](int x, int) {
+                              const bool inside = x >= kX && x < kX + kWidth;
+                              const bool bit = inside ? RopBit(index, p, s_bit(x - 1), d_bit(x)) : d_bit(x);
+                              return bit ? kWhite : 0;
+                            }))
+          << "code 0x" << std::hex << index << " pattern " << p;
     }
     SelectObject(dest.dc, old);
     DeleteObject(brush);
@@ -99,9 +100,10 @@ TEST_F(BlitTest, GeneralEvaluationMatchesTheReferenceOnColour) {
   for (unsigned index = 0; index < 256; index += 7) {
     dest.Fill(Noise(4, false));
     ASSERT_TRUE(BitBlt(dest.dc, 0, 0, 7, 3, src.dc, 0, 0, DWORD(index) << 16));
-    ASSERT_TRUE(PixelsAre(dest, [&](int x, int y) {
-      return Reference(index, brush_colour, Noise(3, false)(x, y), Noise(4, false)(x, y));
-    })) << "code 0x" << std::hex << index;
+    ASSERT_TRUE(PixelsAre(
+        dest,
+        [&](int x, int y) { return Reference(index, brush_colour, Noise(3, false)(x, y), Noise(4, false)(x, y)); }))
+        << "code 0x" << std::hex << index;
   }
   SelectObject(dest.dc, old);
   DeleteObject(brush);
@@ -144,8 +146,8 @@ TEST_F(BlitTest, ClipsToDestinationAndSourceOnEveryEdge) {
     int x, y, w, h, sx, sy;
   };
   const Case cases[] = {
-      {-3, 0, 8, 4, 0, 0},  {7, 0, 8, 4, 0, 0},   {0, -2, 4, 6, 0, 0}, {0, 5, 4, 6, 0, 0},   // destination edges
-      {0, 0, 8, 4, -3, 0},  {0, 0, 8, 4, 6, 0},   {0, 0, 4, 6, 0, -2}, {0, 0, 4, 6, 0, 4},   // source edges
+      {-3, 0, 8, 4, 0, 0},      {7, 0, 8, 4, 0, 0},  {0, -2, 4, 6, 0, 0},  {0, 5, 4, 6, 0, 0}, // destination edges
+      {0, 0, 8, 4, -3, 0},      {0, 0, 8, 4, 6, 0},  {0, 0, 4, 6, 0, -2},  {0, 0, 4, 6, 0, 4}, // source edges
       {-2, -2, 20, 20, -1, -3}, {20, 0, 4, 4, 0, 0}, {0, 0, 4, 4, 100, 0}, {2, 2, 0, 3, 0, 0}, // all, outside, empty
   };
   for (int bpp : {1, 32}) {
@@ -155,12 +157,14 @@ TEST_F(BlitTest, ClipsToDestinationAndSourceOnEveryEdge) {
       dest.Fill(Noise(8, bpp == 1));
       SetBkColor(src.dc, 0);
       ASSERT_TRUE(BitBlt(dest.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, SRCCOPY));
-      EXPECT_TRUE(PixelsAre(dest, [&](int x, int y) {
-        const int sx = x - c.x + c.sx, sy = y - c.y + c.sy;
-        const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && sx >= 0 && sx < 9 &&
-                            sy >= 0 && sy < 6;
-        return inside ? Noise(7, bpp == 1)(sx, sy) : Noise(8, bpp == 1)(x, y);
-      })) << bpp << " bits, case at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
+      EXPECT_TRUE(PixelsAre(dest,
+                            [&](int x, int y) {
+                              const int sx = x - c.x + c.sx, sy = y - c.y + c.sy;
+                              const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && sx >= 0 &&
+                                                  sx < 9 && sy >= 0 && sy < 6;
+                              return inside ? Noise(7, bpp == 1)(sx, sy) : Noise(8, bpp == 1)(x, y);
+                            }))
+          << bpp << " bits, case at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
     }
   }
 }

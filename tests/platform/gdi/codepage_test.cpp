@@ -12,11 +12,11 @@ struct RoundTrip {
 
 TEST(CodePage932, RoundTripsEachKindOfCharacter) {
   const RoundTrip cases[] = {
-      {u'A', "A"},          {u' ', " "},          {u'\\', "\\"},
-      {u'ｱ', "\xB1"},       {u'ﾟ', "\xDF"},       // half-width katakana: one byte
-      {u'漢', "\x8A\xBF"},  {u'▼', "\x81\xA5"},  {u'＠', "\x81\x97"},
-      {u'＊', "\x81\x96"},  {u'ー', "\x81\x5B"},  {u'①', "\x87\x40"}, // NEC row 13
-      {u'髙', "\xFB\xFC"},  // IBM extension, the last double-byte code
+      {u'A', "A"},         {u' ', " "},         {u'\\', "\\"},
+      {u'ｱ', "\xB1"},      {u'ﾟ', "\xDF"}, // half-width katakana: one byte
+      {u'漢', "\x8A\xBF"}, {u'▼', "\x81\xA5"},  {u'＠', "\x81\x97"},
+      {u'＊', "\x81\x96"}, {u'ー', "\x81\x5B"}, {u'①', "\x87\x40"}, // NEC row 13
+      {u'髙', "\xFB\xFC"},                                          // IBM extension, the last double-byte code
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(c.unit));
@@ -34,11 +34,15 @@ TEST(CodePage932, UnitsTheCodePageCannotHoldBecomeQuestionMarks) {
 
 TEST(CodePage932, UndecodableBytesBecomeReplacementCharactersAndDecodingGoesOn) {
   // 0x81 0x7F: a lead byte whose follower is no trail byte; the follower stays.
-  EXPECT_EQ(FromCodePage932("a\x81\x7F" "b"), u"a\uFFFD\u007Fb");
+  EXPECT_EQ(FromCodePage932("a\x81\x7F"
+                            "b"),
+            u"a\uFFFD\u007Fb");
   // An unassigned lead-and-trail pair is one character.
   EXPECT_EQ(FromCodePage932("\x85\x40z"), u"\uFFFDz");
   // Bytes that never start a character, and a lead byte cut off at the end.
-  EXPECT_EQ(FromCodePage932("\xA0\xFF" "c\x82"), u"\uFFFD\uFFFDc\uFFFD");
+  EXPECT_EQ(FromCodePage932("\xA0\xFF"
+                            "c\x82"),
+            u"\uFFFD\uFFFDc\uFFFD");
 }
 
 TEST(CodePage932, DecodesLongTextAcrossBufferRefills) {

@@ -99,9 +99,8 @@ TEST_F(DibTest, SectionsBehaveAsColourInTransfers) {
   section.Fill(Noise(12, false));
   SetBkColor(section.dc, Noise(12, false)(4, 1));
   ASSERT_TRUE(BitBlt(mask.dc, 0, 0, 6, 3, section.dc, 0, 0, SRCCOPY));
-  EXPECT_TRUE(PixelsAre(mask, [](int x, int y) {
-    return Noise(12, false)(x, y) == Noise(12, false)(4, 1) ? RGB(255, 255, 255) : 0;
-  }));
+  EXPECT_TRUE(PixelsAre(
+      mask, [](int x, int y) { return Noise(12, false)(x, y) == Noise(12, false)(4, 1) ? RGB(255, 255, 255) : 0; }));
   ASSERT_TRUE(BitBlt(colour.dc, 0, 0, 6, 3, section.dc, 0, 0, NOTSRCCOPY));
   EXPECT_TRUE(PixelsAre(colour, [](int x, int y) { return ~Noise(12, false)(x, y) & 0xFFFFFF; }));
 }

@@ -28,12 +28,7 @@ private:
 TEST_F(FillTest, SurfaceFillFollowsFourConnectedPaths) {
   // '#' walls, '.' floor; the fill from the top-left reaches a, never b (only diagonal).
   const std::vector<std::string> maze = {
-      "..#......",
-      "#.#.####.",
-      "#...#....",
-      "#####.##.",
-      "a.....#b#",
-      "#######.#",
+      "..#......", "#.#.####.", "#...#....", "#####.##.", "a.....#b#", "#######.#",
   };
   Canvas c(9, 6, 32);
   c.Fill([&](int x, int y) { return maze[y][x] == '#' ? kWhite : 0; });

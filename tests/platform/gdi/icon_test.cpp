@@ -64,9 +64,8 @@ TEST_F(IconTest, ResizedCopyAndInfoAreIndependentObjects) {
   Canvas dest(8, 6, 32);
   dest.Fill([](int, int) { return kGround; });
   ASSERT_TRUE(DrawState(dest.dc, nullptr, big, 0, 0, 0, 0, DST_ICON));
-  EXPECT_TRUE(PixelsAre(dest, [](int x, int y) {
-    return Transparent(x / 2, y / 2) ? kGround : IconColour(x / 2, y / 2);
-  }));
+  EXPECT_TRUE(
+      PixelsAre(dest, [](int x, int y) { return Transparent(x / 2, y / 2) ? kGround : IconColour(x / 2, y / 2); }));
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(big, &info));
   EXPECT_TRUE(DestroyIcon(big));

@@ -37,13 +37,13 @@ TEST(TextLayout, WrapsAtSpacesAndBetweenCjkCharacters) {
   const Case cases[] = {
       {U"abc def ghi", 70, {U"abc def", U"ghi"}},
       {U"abc def ghi", 69, {U"abc", U"def", U"ghi"}},
-      {U"abc   def", 40, {U"abc", U"def"}},         // spaces at the wrap vanish
-      {U"abcdefgh", 30, {U"abc", U"def", U"gh"}},   // a word wider than the line is cut
+      {U"abc   def", 40, {U"abc", U"def"}},           // spaces at the wrap vanish
+      {U"abcdefgh", 30, {U"abc", U"def", U"gh"}},     // a word wider than the line is cut
       {U"あいうえお", 20, {U"あい", U"うえ", U"お"}}, // anywhere between CJK characters
-      {U"abあいcd", 30, {U"abあ", U"いcd"}},         // and between CJK and Latin
+      {U"abあいcd", 30, {U"abあ", U"いcd"}},          // and between CJK and Latin
       {U"あい。う", 20, {U"あ", U"い。", U"う"}},     // "。" never starts a line
       {U"あ「い", 20, {U"あ", U"「い"}},              // "「" never ends one
-      {U"x", 0, {U"x"}},                             // at least one character a line
+      {U"x", 0, {U"x"}},                              // at least one character a line
       {U"ab\ncd ef", 20, {U"ab", U"cd", U"ef"}},
   };
   for (const Case& c : cases) {

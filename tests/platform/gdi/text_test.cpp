@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
-#include <climits>
 #include <vector>
 
 #include "platform/gdi/font.h"
@@ -54,8 +54,8 @@ public:
     RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x)
-        if (At(x, y) != ground) box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                                       std::max(box.bottom, y + 1)};
+        if (At(x, y) != ground)
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
     return box;
   }
 
@@ -179,9 +179,13 @@ TEST_F(Text, NeverWritesOutsideTheBitmap) {
   // Rectangles past every edge, inverted, empty and at the ends of the range:
   // the canvas stays whole (the sanitiser build watches the memory around it).
   HFONT font = Font(kProportional, 18, FW_BOLD);
-  const RECT rects[] = {{-10, -10, 30, 30},        {20, 20, 100, 100},      {-5000, 5, 10, 40},
-                        {30, 30, 0, 0},            {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
-                        {INT_MAX - 5, 0, INT_MAX, 40}, {0, INT_MAX - 10, 40, INT_MAX}};
+  const RECT rects[] = {{-10, -10, 30, 30},
+                        {20, 20, 100, 100},
+                        {-5000, 5, 10, 40},
+                        {30, 30, 0, 0},
+                        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                        {INT_MAX - 5, 0, INT_MAX, 40},
+                        {0, INT_MAX - 10, 40, INT_MAX}};
   const UINT formats[] = {0, DT_NOCLIP, DT_CENTER | DT_VCENTER | DT_SINGLELINE, DT_RIGHT | DT_WORDBREAK};
   for (UINT bits : {1u, 32u}) {
     Canvas canvas(24, 24, bits, font);
@@ -224,8 +228,8 @@ TEST_F(Text, TextColourIsBlendedByCoverage) {
     full += pixel == text;
     edge += pixel != text && pixel != ground;
   }
-  EXPECT_GT(full, 5);  // the strokes' cores are the text colour
-  EXPECT_GT(edge, 5);  // their edges are antialiased
+  EXPECT_GT(full, 5); // the strokes' cores are the text colour
+  EXPECT_GT(edge, 5); // their edges are antialiased
   EXPECT_EQ(GetTextColor(canvas.dc()), text);
 }
 
@@ -276,7 +280,7 @@ TEST_F(Text, CalcRectMeasuresWithoutDrawing) {
       {u"abcd", 0, 1000, 32, 16},                   // half width is 8
       {u"ab\r\nabcd\nx", 0, 1000, 32, 48},          // the widest of three lines
       {u"ab\r\nabcd", DT_SINGLELINE, 1000, 48, 16}, // line ends are no breaks
-      {u"あいうえお", DT_WORDBREAK, 40, 32, 48},      // two to a line
+      {u"あいうえお", DT_WORDBREAK, 40, 32, 48},    // two to a line
       {u"abc def", DT_WORDBREAK, 40, 24, 32},
       {u"", 0, 1000, 0, 16},
   };
@@ -301,7 +305,8 @@ TEST_F(Text, AlignmentMovesTheInkBy) {
     UINT format;
     int dx, dy;
   };
-  for (Case c : {Case{DT_CENTER, (100 - size.right) / 2, 0}, {DT_RIGHT, 100 - size.right, 0},
+  for (Case c : {Case{DT_CENTER, (100 - size.right) / 2, 0},
+                 {DT_RIGHT, 100 - size.right, 0},
                  {DT_VCENTER | DT_SINGLELINE, 0, (40 - size.bottom) / 2},
                  {DT_BOTTOM | DT_SINGLELINE | DT_CENTER, (100 - size.right) / 2, 40 - size.bottom},
                  {DT_VCENTER, 0, 0} /* only for single lines */}) {
@@ -432,7 +437,11 @@ TEST_F(Text, CodePage932TextDrawsAsItsUtf16) {
   HFONT font = Font(kFixed, 12);
   Canvas bytes(128, 20, 32, font), units(128, 20, 32, font);
   RECT rect{0, 0, 128, 20};
-  EXPECT_EQ(DrawText(bytes.dc(), "\x81\xA5\x8A\xBF\xB1" "A", -1, &rect, 0), 16);
+  EXPECT_EQ(DrawText(bytes.dc(),
+                     "\x81\xA5\x8A\xBF\xB1"
+                     "A",
+                     -1, &rect, 0),
+            16);
   units.Draw(u"▼漢ｱA", rect);
   EXPECT_GT(ExpectClippedCopy(units, bytes, rect), 40);
   // An explicit count stops early; a bad byte still draws something.

@@ -12,12 +12,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class PathsTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     // One folder a test: CTest runs the tests of this file in parallel.
-    app_ = (fs::path(LN_TEST_BINARY_DIR) / "paths_app" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name())
-               .string();
+    app_ =
+        (fs::path(LN_TEST_BINARY_DIR) / "paths_app" / ::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .string();
     fs::remove_all(app_);
     fs::create_directories(app_ + "/dat");
     fs::create_directories(app_ + "/IMG/Sub");
@@ -65,8 +65,15 @@ TEST_F(PathsTest, ExactNameWinsThenTheFirstInByteOrder) {
 
 TEST_F(PathsTest, NamesThatWouldLeaveTheFolderAreRefused) {
   const std::string refused[] = {
-      "\\..\\etc\\passwd", "\\dat\\..\\..\\x", "..", "dat/../s00", "\\\\server\\share",
-      "//etc/passwd",      "\\snd\\/etc/passwd", "C:\\Windows\\x.wav", "\\snd\\C:\\x",
+      "\\..\\etc\\passwd",
+      "\\dat\\..\\..\\x",
+      "..",
+      "dat/../s00",
+      "\\\\server\\share",
+      "//etc/passwd",
+      "\\snd\\/etc/passwd",
+      "C:\\Windows\\x.wav",
+      "\\snd\\C:\\x",
       std::string("\\dat\\s00\0.wav", 13),
   };
   for (const std::string& name : refused) {

@@ -29,11 +29,11 @@ std::string ReadBytes(const std::string& path) {
 }
 
 class SettingsTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
-    folder_ = (fs::path(LN_TEST_BINARY_DIR) / "settings" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())
-                  .string();
+    folder_ =
+        (fs::path(LN_TEST_BINARY_DIR) / "settings" / ::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .string();
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     SetSettingsFolder(folder_);
@@ -78,8 +78,7 @@ TEST_F(SettingsTest, AwkwardStringsRoundTripExactly) {
       u"\\u0041 not an escape",
       u"\\",
   };
-  for (size_t i = 0; i < std::size(values); ++i)
-    SaveSetting(kApp, "setting", "Key" + std::to_string(i), values[i]);
+  for (size_t i = 0; i < std::size(values); ++i) SaveSetting(kApp, "setting", "Key" + std::to_string(i), values[i]);
   for (size_t i = 0; i < std::size(values); ++i)
     EXPECT_EQ(GetSetting(kApp, "setting", "Key" + std::to_string(i), u"default"), values[i]) << i;
 
@@ -172,10 +171,9 @@ TEST_F(SettingsTest, AStoreThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
 
 TEST_F(SettingsTest, NamesThatCannotBeStoredAreRefused) {
   const std::tuple<std::string, std::string, std::string> names[] = {
-      {"", "setting", "k"},     {"..", "setting", "k"},  {"a/b", "setting", "k"},
-      {kApp, "", "k"},          {kApp, "a]b", "k"},      {kApp, "a\nb", "k"},
-      {kApp, "setting", ""},    {kApp, "setting", "a=b"}, {kApp, "setting", " k"},
-      {kApp, "setting", "k[0]"}, {kApp, "setting", "\xFF"},
+      {"", "setting", "k"},    {"..", "setting", "k"},    {"a/b", "setting", "k"},   {kApp, "", "k"},
+      {kApp, "a]b", "k"},      {kApp, "a\nb", "k"},       {kApp, "setting", ""},     {kApp, "setting", "a=b"},
+      {kApp, "setting", " k"}, {kApp, "setting", "k[0]"}, {kApp, "setting", "\xFF"},
   };
   for (const auto& [app, section, key] : names) {
     ::testing::internal::CaptureStderr();
@@ -214,8 +212,8 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   const auto started = std::chrono::steady_clock::now();
   SaveSetting(kApp, "setting", "Big", value(0));
   // Kill within about two writes' time, however fast this build writes.
-  const int write_us = int(std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::steady_clock::now() - started).count());
+  const int write_us =
+      int(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delay_us(0, 2 * write_us + 200);
   int letter = 0, changed = 0, torn_temporaries = 0;
@@ -270,7 +268,8 @@ TEST_F(SettingsTest, ConcurrentWritersOfDifferentKeysLoseNothing) {
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
       for (int i = 0; i < kKeys; ++i)
-        SaveSetting(kApp, "setting", std::string(1, char('A' + c)) + std::to_string(i), u"v" + Utf8ToUtf16(std::to_string(i)));
+        SaveSetting(kApp, "setting", std::string(1, char('A' + c)) + std::to_string(i),
+                    u"v" + Utf8ToUtf16(std::to_string(i)));
       _exit(0);
     }
   }

@@ -11,10 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
-    dir_ = fs::path(LN_TEST_BINARY_DIR) / "text_file" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::path(LN_TEST_BINARY_DIR) / "text_file" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -60,7 +59,9 @@ TEST_F(TextFileTest, DecodesCodePage932AndReplacesBadBytes) {
   // "8,セラン" then ASCII after a byte that is no character (0x80), a lead
   // byte with a bad trail (0x81 0x7F), and a lead byte cut off by the line end.
   const std::string bytes = "8,\x83\x5A\x83\x89\x83\x93\r\n"
-                            "a\x80" "b\x81\x7F" "c\r\n"
+                            "a\x80"
+                            "b\x81\x7F"
+                            "c\r\n"
                             "\x5C\xB1\x82\r\n"
                             "next";
   FileChannels channels;
@@ -68,10 +69,13 @@ TEST_F(TextFileTest, DecodesCodePage932AndReplacesBadBytes) {
   EXPECT_EQ(channels.LineInput(1), u"8,セラン");
   EXPECT_TRUE(channels.LastLine(1).bad_columns.empty());
 
-  EXPECT_EQ(channels.LineInput(1), u"a\uFFFDb\uFFFD\x7F" u"c");
+  EXPECT_EQ(channels.LineInput(1), u"a\uFFFDb\uFFFD\x7F"
+                                   u"c");
   const LineRecord& second = channels.LastLine(1);
   EXPECT_EQ(second.number, 2);
-  EXPECT_EQ(second.raw, "a\x80" "b\x81\x7F" "c");
+  EXPECT_EQ(second.raw, "a\x80"
+                        "b\x81\x7F"
+                        "c");
   EXPECT_EQ(second.bad_columns, (std::vector<int>{1, 3}));
 
   // Backslash stays a backslash; 0xB1 is a half-width katakana.

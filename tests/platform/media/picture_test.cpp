@@ -52,7 +52,7 @@ SDL_Surface* Pattern(int w, int h, Uint8 alpha = 255) {
 constexpr std::uint32_t PatternPixel(int x, int y) { return (40u * x << 16) | (40u * y << 8) | 200; }
 
 class PictureTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     dir_ = fs::path(LN_TEST_BINARY_DIR) / "pictures";
     fs::create_directories(dir_);
@@ -129,14 +129,16 @@ TEST_F(PictureTest, GifIsReadByContent) {
 
 // A 2 x 2 icon: bottom-up rows of BGRA pixels followed by the AND mask
 // (1 = transparent), each mask row padded to 4 bytes.
-std::string Icon2x2(int bits_per_pixel, const std::uint8_t (&bgra)[4][4], std::uint8_t mask_top, std::uint8_t mask_bottom) {
+std::string Icon2x2(int bits_per_pixel, const std::uint8_t (&bgra)[4][4], std::uint8_t mask_top,
+                    std::uint8_t mask_bottom) {
   std::string pixels;
   const int bytes = bits_per_pixel / 8;
   for (int row : {2, 3, 0, 1}) { // bottom row first: pixels 2, 3 then 0, 1
     pixels.append(reinterpret_cast<const char*>(bgra[row]), size_t(bytes));
     if (row == 3 || row == 1) pixels.append(size_t((4 - (2 * bytes) % 4) % 4), '\0');
   }
-  const std::string mask = std::string(1, char(mask_bottom)) + std::string(3, '\0') + char(mask_top) + std::string(3, '\0');
+  const std::string mask =
+      std::string(1, char(mask_bottom)) + std::string(3, '\0') + char(mask_top) + std::string(3, '\0');
   auto le16 = [](int v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
   auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
   const std::string info = le32(40) + le32(2) + le32(4) + le16(1) + le16(bits_per_pixel) + le32(0) +

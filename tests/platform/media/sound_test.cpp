@@ -21,15 +21,15 @@ std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 std::string Wav(unsigned rate, unsigned channels, unsigned bits, unsigned data_bytes, const std::string& extra = "",
                 unsigned data_claimed = 0) {
   const unsigned block = channels * bits / 8;
-  const std::string fmt = "fmt " + Le32(16) + Le16(1) + Le16(channels) + Le32(rate) + Le32(rate * block) +
-                          Le16(block) + Le16(bits);
+  const std::string fmt =
+      "fmt " + Le32(16) + Le16(1) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits);
   const std::string data = "data" + Le32(data_claimed ? data_claimed : data_bytes) + std::string(data_bytes, '\x80');
   const std::string body = "WAVE" + fmt + extra + data;
   return "RIFF" + Le32(unsigned(body.size())) + body;
 }
 
 class SoundTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     dir_ = fs::path(LN_TEST_BINARY_DIR) / "sounds";
     fs::create_directories(dir_);

@@ -82,8 +82,7 @@ TEST_P(SdlForms, PaintsALabelTakesAClickAndIdles) {
   EXPECT_EQ(shot.at((kWidth - 3) * scale, (kHeight - 3) * scale), 0x00FFFFFFu);
   int dark = 0;
   for (int y = kLabel.y * scale; y < (kLabel.y + kLabel.height) * scale; ++y)
-    for (int x = kLabel.x * scale; x < (kLabel.x + kLabel.width) * scale; ++x)
-      dark += (shot.at(x, y) & 0xFF) < 0x80;
+    for (int x = kLabel.x * scale; x < (kLabel.x + kLabel.width) * scale; ++x) dark += (shot.at(x, y) & 0xFF) < 0x80;
   EXPECT_GT(dark, 20 * scale * scale) << "no text in the label";
 
   ASSERT_TRUE(testing::SendClick(native, (kLabel.x + 10) * scale, (kLabel.y + 8) * scale));

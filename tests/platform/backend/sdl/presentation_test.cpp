@@ -70,20 +70,31 @@ TEST(SdlKeys, GiveTheClassicNumbers) {
     int vk;
   };
   const Case cases[] = {
-      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},    {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
-      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},    {SDLK_TAB, SDL_SCANCODE_TAB, 9},
-      {SDLK_DELETE, SDL_SCANCODE_DELETE, 46},    {SDLK_HOME, SDL_SCANCODE_HOME, 36},
-      {SDLK_END, SDL_SCANCODE_END, 35},          {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
-      {SDLK_UP, SDL_SCANCODE_UP, 38},            {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
-      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},        {SDLK_a, SDL_SCANCODE_A, 'A'},
-      {SDLK_z, SDL_SCANCODE_Z, 'Z'},             {SDLK_0, SDL_SCANCODE_0, '0'},
-      {SDLK_9, SDL_SCANCODE_9, '9'},             {SDLK_F1, SDL_SCANCODE_F1, 112},
-      {SDLK_KP_0, SDL_SCANCODE_KP_0, 96},        {SDLK_KP_9, SDL_SCANCODE_KP_9, 105},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
+      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {SDLK_TAB, SDL_SCANCODE_TAB, 9},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, 46},
+      {SDLK_HOME, SDL_SCANCODE_HOME, 36},
+      {SDLK_END, SDL_SCANCODE_END, 35},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
+      {SDLK_UP, SDL_SCANCODE_UP, 38},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
+      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+      {SDLK_a, SDL_SCANCODE_A, 'A'},
+      {SDLK_z, SDL_SCANCODE_Z, 'Z'},
+      {SDLK_0, SDL_SCANCODE_0, '0'},
+      {SDLK_9, SDL_SCANCODE_9, '9'},
+      {SDLK_F1, SDL_SCANCODE_F1, 112},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, 96},
+      {SDLK_KP_9, SDL_SCANCODE_KP_9, 105},
       // A layout whose letter keys give no Latin symbol still gives the letter.
       {0x0444 /* Cyrillic ef */, SDL_SCANCODE_A, 'A'},
       {0x00E9 /* e acute on the 2 key */, SDL_SCANCODE_2, '2'},
-      {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0}, {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0},
+      {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0},
+      {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scancode), c.vk) << "SDL key " << c.key;
 }

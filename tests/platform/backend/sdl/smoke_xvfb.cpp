@@ -79,7 +79,9 @@ TEST_P(SdlPresent, ShowsTheDirtyRectangleOnlyEnlargedByWholePixels) {
   constexpr std::uint32_t kOld = 0x00FF8000;
   std::vector<std::uint32_t> frame(kW * kH, kOld);
   o.backend->Present(o.window, frame.data(), kW * 4, {0, 0, kW, kH});
-  auto next = [](int x, int y) { return static_cast<std::uint32_t>(0x000040FF + (x % 4) * 0x400000 + (y % 3) * 0x4000); };
+  auto next = [](int x, int y) {
+    return static_cast<std::uint32_t>(0x000040FF + (x % 4) * 0x400000 + (y % 3) * 0x4000);
+  };
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) frame[y * kW + x] = next(x, y);
   const Rect dirty{10, 5, 8, 6};
@@ -138,9 +140,9 @@ TEST(SdlInput, ClickAndKeysSentThroughTheServerArriveInClientUnits) {
     int vk;
     bool shift;
   };
-  for (const Key& k : {Key{SDLK_RETURN, SDL_SCANCODE_RETURN, 0, 13, false},
-                       Key{SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, 'A', true},
-                       Key{SDLK_SPACE, SDL_SCANCODE_SPACE, 0, 32, false}}) {
+  for (const Key& k :
+       {Key{SDLK_RETURN, SDL_SCANCODE_RETURN, 0, 13, false}, Key{SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, 'A', true},
+        Key{SDLK_SPACE, SDL_SCANCODE_SPACE, 0, 32, false}}) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = o.window;

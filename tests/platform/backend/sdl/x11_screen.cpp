@@ -93,8 +93,8 @@ DesktopHints ReadHints(SDL_Window* window) {
   auto property = [&](const char* name, Atom* type, int* format, unsigned long* count) -> unsigned char* {
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(t.display, t.window, XInternAtom(t.display, name, False), 0, 1 << 20, False,
-                           AnyPropertyType, type, format, count, &after, &data) != Success)
+    if (XGetWindowProperty(t.display, t.window, XInternAtom(t.display, name, False), 0, 1 << 20, False, AnyPropertyType,
+                           type, format, count, &after, &data) != Success)
       return nullptr;
     return data;
   };
@@ -110,7 +110,8 @@ DesktopHints ReadHints(SDL_Window* window) {
     if (format == 32 && count >= 2 && count - 2 >= items[0] * items[1]) {
       h.icon_width = static_cast<int>(items[0]);
       h.icon_height = static_cast<int>(items[1]);
-      for (unsigned long i = 0; i < items[0] * items[1]; ++i) h.icon.push_back(static_cast<std::uint32_t>(items[2 + i]));
+      for (unsigned long i = 0; i < items[0] * items[1]; ++i)
+        h.icon.push_back(static_cast<std::uint32_t>(items[2 + i]));
     }
     XFree(data);
   }
@@ -127,9 +128,8 @@ DesktopHints ReadHints(SDL_Window* window) {
 
 void SavePng(const Screenshot& shot, const std::string& name) {
   if (shot.pixels.empty()) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shot.pixels.data()),
-                                                            shot.width, shot.height, 32, shot.width * 4,
-                                                            SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shot.pixels.data()), shot.width,
+                                                            shot.height, 32, shot.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!surface) return;
   const std::string path = std::string(LN_TEST_BINARY_DIR) + "/" + name;
   if (IMG_SavePNG(surface, path.c_str()) == 0) std::printf("screenshot: %s\n", path.c_str());

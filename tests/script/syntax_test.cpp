@@ -1,4 +1,4 @@
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +27,15 @@ TEST(CommandCode, ExactlyTheSixteenCodes) {
     EXPECT_EQ(CommandCode(std::u16string(1, c) + u" x"), c);
   }
   // Skipped lines: empty, blanks, lower case, beyond F, signs, full-width forms.
-  for (std::u16string_view line : {u"", u" 3 1", u"\t8 x", u"a", u"f", u"G", u"-1", u"+", u"\uFF10 1",
-                                   u"\uFF21", u"\u3000A"}) {
+  for (std::u16string_view line :
+       {u"", u" 3 1", u"\t8 x", u"a", u"f", u"G", u"-1", u"+", u"\uFF10 1", u"\uFF21", u"\u3000A"}) {
     EXPECT_EQ(CommandCode(line), std::nullopt) << Printable(line);
   }
 }
 
 TEST(Argument, SkipsAnySeparatorAndKeepsTheRestUnchanged) {
   EXPECT_EQ(Argument(u"8 1 a, b ").text, u"1 a, b ");
-  EXPECT_EQ(Argument(u"3\u3000 12").text, u" 12");   // double-byte separator counts as one
+  EXPECT_EQ(Argument(u"3\u3000 12").text, u" 12"); // double-byte separator counts as one
   EXPECT_EQ(Argument(u"1:chime.wav").text, u"chime.wav");
   EXPECT_FALSE(Argument(u"3 5").missing);
   for (std::u16string_view line : {u"", u"3", u"3 "}) {
@@ -173,7 +173,7 @@ TEST(SplitPreloadList, FieldsWithOffsetsAndErrors) {
 
 TEST(FileNames, FormatsAndRanges) {
   const std::pair<int, const char*> sprites[] = {
-      {0, "ed00"},   {5, "ed05"},   {39, "ed39"},  {40, "oa00"}, {45, "oa05"}, {99, "oa59"},
+      {0, "ed00"},   {5, "ed05"},   {39, "ed39"},  {40, "oa00"},  {45, "oa05"},  {99, "oa59"},
       {100, "sr00"}, {150, "sr50"}, {199, "sr99"}, {200, "mw00"}, {299, "mw99"}, {300, "ob00"},
       {399, "ob99"}, {400, ""},     {32767, ""},   {-1, ""},
   };

@@ -1,4 +1,4 @@
-#include "player/syntax/syntax.h"
+#include "script/syntax.h"
 
 namespace script {
 

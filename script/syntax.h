@@ -50,8 +50,8 @@ struct MessageField {
 struct Message {
   std::optional<int> position; // the balloon digit 0-9; empty on an error
   MessageError error = MessageError::kNone;
-  MessageField speaker;             // field 0
-  std::vector<MessageField> lines;  // fields 1..k, top to bottom
+  MessageField speaker;            // field 0
+  std::vector<MessageField> lines; // fields 1..k, top to bottom
 };
 
 // Character 1 the position digit, character 2 ignored, the rest split at every
