@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, tests or runs with.
-# The one place that names them; CMake finds them afterwards.
+# Installs the Debian packages one need of the project has:
+#   install-deps.sh run    building and playing
+#   install-deps.sh test   that, plus testing, benchmarks, fuzzing, packaging
+# The lists are scripts/deps/run* and scripts/deps/test*, one package a line;
+# a feature that needs packages of its own adds a file of its own there.
 set -euo pipefail
+need=${1:-test}
+dir="$(dirname "$0")/deps"
+case "$need" in
+run) lists=("$dir"/run*) ;;
+test) lists=("$dir"/run* "$dir"/test*) ;;
+*) echo "install-deps: usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libfreetype-dev libfontconfig-dev libglib2.0-dev
-  fonts-ipafont-gothic fonts-urw-base35
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev
-  xvfb xauth x11-utils xdotool imagemagick
-  clang libclang-rt-14-dev clang-format
-)
+packages=()
+while IFS= read -r p; do packages+=("$p"); done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,4 +35,4 @@ fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${run[@]}" apt-get update -qq
-"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${run[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
