@@ -18,6 +18,10 @@ public:
   // path is a file-system path. SND_SYNC returns when the sound has ended;
   // SND_ASYNC returns at once. A sound that cannot be played is skipped.
   virtual void Play(const std::string& path, unsigned flags) = 0;
+  // Ends the sound playing, if any (a synchronous Play returns at once).
+  virtual void Stop() {}
+  // 0 (silent) to 100 (as recorded); applies to the sound playing and later ones.
+  virtual void SetVolume(int /*percent*/) {}
 };
 
 // The length of a WAV file in milliseconds (from its header), 0 when the
