@@ -1,0 +1,75 @@
+#include "platform/io/read_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace io {
+
+int OpenRegularFile(const std::string& path, std::string* reason) {
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    *reason = "not a valid file name";
+    return -1;
+  }
+  // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *reason = errno == ENOENT ? "no such file" : std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *reason = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+FileBytes ReadFile(const std::string& path, std::size_t max_bytes) {
+  FileBytes out;
+  const int fd = OpenRegularFile(path, &out.reason);
+  if (fd < 0) return out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) > max_bytes) {
+    ::close(fd);
+    out.reason = "larger than " + std::to_string(max_bytes) + " bytes";
+    return out;
+  }
+  // The size can change under us: read until the end, one byte past the limit
+  // at most, so a file that grew is refused too.
+  out.bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 4096);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == out.bytes.size()) {
+      if (used > max_bytes) break;
+      out.bytes.resize(std::min(max_bytes + 1, used * 2 + 4096));
+    }
+    const ssize_t n = ::read(fd, out.bytes.data() + used, out.bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.reason = std::strerror(errno);
+      ::close(fd);
+      out.bytes.clear();
+      return out;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (used > max_bytes) {
+    out.bytes.clear();
+    out.reason = "larger than " + std::to_string(max_bytes) + " bytes";
+    return out;
+  }
+  out.bytes.resize(used);
+  out.ok = true;
+  return out;
+}
+
+} // namespace io
