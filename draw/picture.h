@@ -1,22 +1,24 @@
 // The picture object the drawing library reads: what a picture surface holds
 // after a picture file has been loaded into it. Only the type and the handle
-// are read; the media layer fills them in.
+// are read; the media layer fills them in, with its own picture types.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
+#include "platform/media/picture_type.h"
 
 namespace DrawEffect {
 
-// The picture types, as 16-bit numbers.
-constexpr std::int16_t PICTYPE_NONE = 0;        // empty: draws nothing
-constexpr std::int16_t PICTYPE_BITMAP = 1;      // handle is an HBITMAP
-constexpr std::int16_t PICTYPE_METAFILE = 2;    // draws nothing
-constexpr std::int16_t PICTYPE_ICON = 3;        // handle is an HICON
-constexpr std::int16_t PICTYPE_ENHMETAFILE = 4; // draws nothing
+// The design's names for the media layer's picture types.
+constexpr media::PictureType PICTYPE_NONE = media::kPicTypeEmpty;
+constexpr media::PictureType PICTYPE_BITMAP = media::kPicTypeBitmap;
+constexpr media::PictureType PICTYPE_METAFILE = media::kPicTypeMetafile;
+constexpr media::PictureType PICTYPE_ICON = media::kPicTypeIcon;
+constexpr media::PictureType PICTYPE_ENHMETAFILE = media::kPicTypeEnhMetafile;
 
 // Does not own its handle: whoever loaded the picture keeps and releases it.
+// The type is any 16-bit number; those that are no bitmap or icon draw nothing.
 struct PictureRef {
   std::int16_t type = PICTYPE_NONE;
   gdi::HANDLE handle = nullptr;

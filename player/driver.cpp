@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
@@ -21,9 +22,10 @@ constexpr int kChannel = 1;
 void Form1::OpenChapter(std::int16_t chapter) {
   const std::string name = "\\dat\\" + script::ChapterFileName(chapter);
   const std::optional<std::string> path = io::ResolveAppPath(name);
-  if (!path || !io::FileOpen(kChannel, *path)) {
+  std::string why = "its name leaves the application folder";
+  if (!path || !io::FileOpen(kChannel, *path, &why)) {
     const std::string shown = path ? *path : io::AppFolder() + name;
-    std::fprintf(stderr, "%s: the chapter file cannot be opened; the player closes\n", shown.c_str());
+    diag::Report(shown, "the chapter file cannot be opened; the player closes", why);
     forms::MsgBox(u"シナリオファイルを開けません。\r\n" + io::Utf8ToUtf16(shown), kPlayerCaption);
     Unload();
     return;

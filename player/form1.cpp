@@ -156,6 +156,7 @@ void Form1::ResetToLoadState() {
   set_key_preview(false);
   overlay_mode_ = 0;
   spare_sprite_ = -1;
+  holders_loaded_.reset();
   where_.clear();
   counts_ = {};
 }
@@ -203,9 +204,10 @@ bool Form1::Pause(int ms) {
   return is_loaded();
 }
 
-void Form1::Report(const std::string& what) const {
-  if (where_.empty()) std::fprintf(stderr, "%s\n", what.c_str());
-  else std::fprintf(stderr, "%s: %s\n", where_.c_str(), what.c_str());
+void Form1::Report(const std::string& what, const std::string& why) const {
+  const std::string line = why.empty() ? what : what + ": " + why;
+  if (where_.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  else std::fprintf(stderr, "%s: %s\n", where_.c_str(), line.c_str());
 }
 
 } // namespace player

@@ -14,6 +14,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
+#include "platform/media/picture.h"
 #include "player/dialog_hooks.h"
 #include "player/form1.h"
 #include "state/module1.h"
@@ -115,6 +116,7 @@ void WithPlayer(const std::function<void(player::Form1&)>& fn) {
     form.Unload();
   }
   io::FileClose(1);
+  media::ClearPictureCache(); // a second owner of every picture shown, by design
   Check(gdi::CountLiveObjects() == live, "the player left a platform object alive after it closed");
 }
 
