@@ -9,7 +9,6 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
 #include "platform/media/sound.h"
-#include "player/dialog_hooks.h"
 
 int main() {
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open();
@@ -19,21 +18,18 @@ int main() {
   forms::Application application(desktop);
 
   media::MixerSound sound([](int ms) { forms::Sleep(ms); });
-  player::SetSoundService(&sound);
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.
   std::unique_ptr<dialogs::Form2> settings;
-  dialogs::InstallDialogs([&settings]() -> dialogs::Form2& {
-    if (!settings) settings = std::make_unique<dialogs::Form2>();
-    return *settings;
-  });
+  const player::ServicesScope services(dialogs::PlayerServices(
+      [&settings]() -> dialogs::Form2& {
+        if (!settings) settings = std::make_unique<dialogs::Form2>();
+        return *settings;
+      },
+      &sound));
 
   app::Form0 menu;
   title = &menu;
   application.Run(menu);
-
-  player::SetShowSettingsDialog({});
-  player::SetAskHeroName({});
-  player::SetSoundService(nullptr);
   return 0;
 }
