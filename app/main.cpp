@@ -2,7 +2,6 @@
 // and sound. It ends by the menu's End (or the desktop's quit).
 #include <memory>
 
-#include "app/end_on_close.h"
 #include "app/form0.h"
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
@@ -14,9 +13,7 @@
 int main() {
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open();
   if (!sdl) return 1; // no display; Open said why
-  app::Form0* title = nullptr;
-  app::EndOnCloseBackend desktop(*sdl, [&title] { return title ? title->native_id() : 0; });
-  forms::Application application(desktop);
+  forms::Application application(*sdl);
 
   media::MixerSound sound([](int ms) { forms::Sleep(ms); });
   player::SetSoundService(&sound);
@@ -29,7 +26,6 @@ int main() {
   });
 
   app::Form0 menu;
-  title = &menu;
   application.Run(menu);
 
   player::SetShowSettingsDialog({});
