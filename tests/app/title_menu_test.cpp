@@ -4,6 +4,7 @@
 
 #include "app/form0.h"
 #include "app/form5.h"
+#include "draw/draw_effect.h"
 #include "platform/forms/paint.h"
 #include "player/form1.h"
 #include "tests/dialogs/front_fixture.h"
