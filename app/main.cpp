@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/end_on_close.h"
 #include "app/form0.h"
 #include "app/options.h"
 #include "dialogs/form2.h"
@@ -21,9 +20,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open();
   if (!sdl) return 1; // no display; Open said why
-  app::Form0* title = nullptr;
-  app::EndOnCloseBackend desktop(*sdl, [&title] { return title ? title->native_id() : 0; });
-  forms::Application application(desktop);
+  forms::Application application(*sdl);
 
   media::MixerSound sound([](int ms) { forms::Sleep(ms); });
   // One settings dialog for the whole run, made when it is first opened: the
@@ -37,7 +34,6 @@ int main(int argc, char** argv) {
       &sound));
 
   app::Form0 menu;
-  title = &menu;
   application.Run(menu);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 #include "platform/gdi/gdi.h"
 #include "tests/support/fresh_process.h"
 
