@@ -2,11 +2,11 @@
 //   ln_make_art <folder>
 // title, settings, profile and button pictures (PNG), the balloon marker and
 // the program icon (ICO), and the icon as PNG for the desktop entry.
+#include "platform/diag/diagnostics.h"
 #include "tools/paint/figures.h"
 #include "tools/paint/paint.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -277,7 +277,7 @@ void DrawIcon(Canvas& canvas) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: ln_make_art <folder>\n");
+    diag::Report("ln_make_art", "usage: ln_make_art <folder>");
     return 2;
   }
   const std::string folder = argv[1];
