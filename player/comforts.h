@@ -10,7 +10,7 @@
 // run waits at its next pump until the view closes.
 #pragma once
 
-#include "platform/backend/backend.h"
+#include "platform/forms/forms.h"
 #include "player/band_hiding.h"
 #include "player/history.h"
 #include "player/key_panel.h"

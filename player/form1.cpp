@@ -10,7 +10,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "player/comforts.h"
-#include "player/dialog_hooks.h"
+#include "player/services.h"
 #include "state/module1.h"
 
 namespace player {

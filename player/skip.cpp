@@ -1,8 +1,8 @@
 #include "player/skip.h"
 
 #include "platform/media/sound.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 
 namespace player {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/dialog_hooks.h"
+#include "player/services.h"
 #include "state/preferences.h"
 
 namespace player {

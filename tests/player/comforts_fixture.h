@@ -31,11 +31,15 @@ class ComfortsFixture : public PlayerFixture {
 protected:
   void SetUp() override {
     PlayerFixture::SetUp();
-    player::SetSoundService(&comfort_sound);
     name_entry = &h.Make<FakeNameEntry>();
-    player::SetAskHeroName([this](std::int16_t hero, forms::Window& owner) {
-      hero_requests.push_back(hero);
-      name_entry->ShowModal(&owner);
+    player::SetServices({
+        .show_settings = [this](forms::Window& owner) { settings_dialog->ShowModal(&owner); },
+        .ask_hero_name =
+            [this](std::int16_t hero, forms::Window& owner) {
+              hero_requests.push_back(hero);
+              name_entry->ShowModal(&owner);
+            },
+        .sound = &comfort_sound,
     });
   }
 
