@@ -9,7 +9,7 @@
 
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
-#include "player/dialog_hooks.h"
+#include "player/services.h"
 #include "state/module1.h"
 
 namespace player {

@@ -105,7 +105,7 @@ TEST_F(DriverTest, AutomaticAdvanceCountsFromTheMomentTheMarkerShows) {
 TEST_F(DriverTest, NameAskedByTheScriptShowsInTheNextMessage) {
   Module1::message_speed = 3;
   WriteChapter(0, {u"C", u"8 1,＠の番,x"});
-  player::SetAskHeroName([](std::int16_t hero, forms::Window&) {
+  AnswerHeroNames([](std::int16_t hero, forms::Window&) {
     if (hero == 1) Module1::chara_nm = u"ユウ";
   });
   player::Form1& p = StartPlayer();
@@ -485,7 +485,7 @@ TEST_F(DriverTest, ClosingDuringASoundEndsTheRunAtTheNextPump) {
 
 TEST_F(DriverTest, ClosingFromTheNameDialogEndsTheRun) {
   WriteChapter(0, {u"C", u"2 after"});
-  player::SetAskHeroName([](std::int16_t, forms::Window& w) { w.Unload(); });
+  AnswerHeroNames([](std::int16_t, forms::Window& w) { w.Unload(); });
   player::Form1& p = StartPlayer();
   h.RunFor(1000);
   EXPECT_FALSE(p.is_loaded());

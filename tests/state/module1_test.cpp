@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/io/settings.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
@@ -18,12 +19,15 @@ using namespace Module1;
 class Module1Test : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     char pattern[] = "/tmp/module1_test_XXXXXX";
     dir_ = mkdtemp(pattern);
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    io::SetSettingsFolder("");
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    test_support::ResetToFreshProcess();
+    fs::remove_all(dir_);
+  }
 
   static void Store(std::string_view key, std::u16string_view value) {
     io::SaveSetting(kAppName, kSection, key, value);
