@@ -8,8 +8,6 @@
 #include "tools/paint/figures.h"
 #include "tools/paint/paint.h"
 
-#include <cairo-svg.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -293,19 +291,7 @@ bool DrawThemeIcons(const std::string& root) {
   }
   const std::string folder = root + "/scalable/apps";
   if (!paint::MakeFolder(folder)) return false;
-  const std::string path = folder + "/" + kIconName + ".svg";
-  cairo_surface_t* svg = cairo_svg_surface_create(path.c_str(), 256, 256);
-  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
-  cairo_t* cr = cairo_create(svg);
-  DrawIcon(cr, 256);
-  cairo_destroy(cr);
-  cairo_surface_finish(svg);
-  const cairo_status_t status = cairo_surface_status(svg);
-  cairo_surface_destroy(svg);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "%s: cannot write the picture: %s\n", path.c_str(), cairo_status_to_string(status));
-    return false;
-  }
+  ok &= paint::WriteSvg(folder + "/" + kIconName + ".svg", 256, 256, [](cairo_t* cr) { DrawIcon(cr, 256); });
   return ok;
 }
 
