@@ -5,11 +5,11 @@
 //   ln_make_art --icons <folder>
 // The icon for the desktop, as a hicolor theme tree below folder:
 // <n>x<n>/apps/lumina-nocturne.png and scalable/apps/lumina-nocturne.svg.
+#include "platform/diag/diagnostics.h"
 #include "tools/paint/figures.h"
 #include "tools/paint/paint.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -300,8 +300,7 @@ bool DrawThemeIcons(const std::string& root) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--icons") return DrawThemeIcons(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: ln_make_art <folder>\n"
-                         "       ln_make_art --icons <folder>\n");
+    diag::Report("ln_make_art", "usage: ln_make_art <folder>, or ln_make_art --icons <folder>");
     return 2;
   }
   const std::string folder = argv[1];

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "platform/diag/diagnostics.h"
 
 namespace paint {
 
@@ -52,7 +54,7 @@ bool WriteSvg(const std::string& path, int width, int height, const std::functio
   const cairo_status_t status = cairo_surface_status(svg);
   cairo_surface_destroy(svg);
   if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "%s: cannot write the picture: %s\n", path.c_str(), cairo_status_to_string(status));
+    diag::Report(path, "cannot write the picture", cairo_status_to_string(status));
     return false;
   }
   return true;
@@ -70,7 +72,7 @@ bool Canvas::WritePng(const std::string& path) {
   Flush();
   const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "%s: cannot write the picture: %s\n", path.c_str(), cairo_status_to_string(status));
+    diag::Report(path, "cannot write the picture", cairo_status_to_string(status));
     return false;
   }
   return true;
@@ -117,7 +119,7 @@ cairo_font_face_t* LoadFace(Face face) {
   static FT_Library library = [] {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
-      std::fprintf(stderr, "paint: FreeType does not start\n");
+      diag::Report("paint", "FreeType does not start");
       std::exit(1);
     }
     return lib;
@@ -125,8 +127,8 @@ cairo_font_face_t* LoadFace(Face face) {
   const std::string file = FontFile(FamilyOf(face));
   FT_Face ft_face = nullptr;
   if (file.empty() || FT_New_Face(library, file.c_str(), 0, &ft_face) != 0) {
-    std::fprintf(stderr, "paint: the font family %s is not installed (scripts/install-deps.sh installs it)\n",
-                 FamilyOf(face));
+    diag::Report("paint", std::string("the font family ") + FamilyOf(face) + " is not installed",
+                 "scripts/install-deps.sh installs it");
     std::exit(1);
   }
   return cairo_ft_font_face_create_for_ft_face(ft_face, 0);
@@ -259,7 +261,7 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {
-    std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
+    diag::Report(path, "cannot write the file");
     return false;
   }
   return true;
@@ -351,7 +353,7 @@ bool MakeFolder(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) {
-    std::fprintf(stderr, "%s: cannot make the folder: %s\n", path.c_str(), error.message().c_str());
+    diag::Report(path, "cannot make the folder", error.message());
     return false;
   }
   return true;
