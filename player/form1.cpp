@@ -46,7 +46,7 @@ Form1::Form1() : Window("Form1") {
 // A window destroyed while still loaded runs no unload handler; its chapter
 // file must not stay open for the next player.
 Form1::~Form1() {
-  if (is_loaded()) io::FileClose(1);
+  if (is_loaded()) io::FileClose(kChapterChannel);
 }
 
 void Form1::SetUpLook() {
@@ -173,7 +173,7 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() {
   // Harmless when no chapter is open; a run still on the stack sees
   // is_loaded() false at its next pump and ends without reading.
-  io::FileClose(1);
+  io::FileClose(kChapterChannel);
   comforts_->Unloaded();
 }
 

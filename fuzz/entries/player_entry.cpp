@@ -116,7 +116,7 @@ void WithPlayer(const std::function<void(player::Form1&)>& fn) {
     fn(form);
     form.Unload();
   }
-  io::FileClose(1);
+  io::FileClose(player::kChapterChannel);
   Check(gdi::CountLiveObjects() == live, "the player left a platform object alive after it closed");
 }
 

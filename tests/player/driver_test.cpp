@@ -457,7 +457,7 @@ TEST_F(DriverTest, ClosingDuringTheTypewriterEndsTheRun) {
   h.RunFor(10000);
   EXPECT_EQ(h.backend().slept(), slept) << "the remaining characters were not timed";
   EXPECT_TRUE(sound.calls.empty());
-  EXPECT_FALSE(io::Channels().IsOpen(1));
+  EXPECT_FALSE(io::Channels().IsOpen(player::kChapterChannel));
 }
 
 TEST_F(DriverTest, ClosingDuringAStagePumpEndsTheRun) {
