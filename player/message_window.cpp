@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/codepage/cp932.h"
+#include "player/comforts.h"
 #include "player/form1.h"
 #include "script/syntax.h"
 #include "state/module1.h"
@@ -29,6 +30,11 @@ void Form1::ShowMessage(std::u16string_view argument) {
     ReportMessageProblem(argument, false);
   }
   msg0.set_caption(message.speaker.text);
+  {
+    std::vector<std::u16string> lines;
+    for (const script::MessageField& line : message.lines) lines.push_back(line.text);
+    comforts_->MessageShown(message.speaker.text, lines);
+  }
   if (!Pump()) return;
 
   int top = 0;
@@ -39,12 +45,12 @@ void Form1::ShowMessage(std::u16string_view argument) {
       x += kCell;
       // Read afresh for every character: the settings dialog may change it
       // in the middle of a message.
-      const std::int16_t speed = Module1::message_speed;
+      const std::int16_t speed = comforts_->skip.active() ? std::int16_t(kInstant) : Module1::message_speed;
       if (speed < kInstant) {
         if (!Pause((speed + 1) * 50) || !Pump()) return;
       }
     }
-    if (Module1::message_speed >= kInstant && !Pump()) return;
+    if ((comforts_->skip.active() || Module1::message_speed >= kInstant) && !Pump()) return;
     top += kRow;
   }
 }

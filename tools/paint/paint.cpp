@@ -1,6 +1,7 @@
 #include "tools/paint/paint.h"
 
 #include <cairo-ft.h>
+#include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -41,6 +42,22 @@ Canvas::Canvas(int width, int height)
 Canvas::~Canvas() {
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
+}
+
+bool WriteSvg(const std::string& path, int width, int height, const std::function<void(cairo_t*)>& draw) {
+  cairo_surface_t* svg = cairo_svg_surface_create(path.c_str(), width, height);
+  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
+  cairo_t* cr = cairo_create(svg);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(svg);
+  const cairo_status_t status = cairo_surface_status(svg);
+  cairo_surface_destroy(svg);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    diag::Report(path, "cannot write the picture", cairo_status_to_string(status));
+    return false;
+  }
+  return true;
 }
 
 uint32_t* Canvas::Row(int y) {
