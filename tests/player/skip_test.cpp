@@ -15,7 +15,7 @@ protected:
   // sound of 3 s the script waits for, then the first hero's name.
   void WriteLongRoad() {
     std::string bytes;
-    auto line = [&](std::u16string_view l) { bytes += io::EncodeCodePage932(l) + "\r\n"; };
+    auto line = [&](std::u16string_view l) { bytes += codepage::Encode932(l) + "\r\n"; };
     for (int i = 1; i <= 20; ++i) {
       line(u"8 1 A,■■■■■■■■■■");
       if (i == 5 || i == 15) line(u"0 5");
