@@ -35,6 +35,7 @@ public:
   void StartTextInput(backend::WindowId w, backend::Rect area) override { inner_.StartTextInput(w, area); }
   void StopTextInput() override { inner_.StopTextInput(); }
   int Scale() const override { return inner_.Scale(); }
+  media::SoundService& Sound() override { return inner_.Sound(); }
   void SetWindowCaption(backend::WindowId w, const std::string& caption) override {
     inner_.SetWindowCaption(w, caption);
   }

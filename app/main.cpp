@@ -8,7 +8,6 @@
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
-#include "platform/media/sound.h"
 #include "player/dialog_hooks.h"
 
 int main() {
@@ -18,8 +17,7 @@ int main() {
   app::EndOnCloseBackend desktop(*sdl, [&title] { return title ? title->native_id() : 0; });
   forms::Application application(desktop);
 
-  media::MixerSound sound([](int ms) { forms::Sleep(ms); });
-  player::SetSoundService(&sound);
+  player::SetSoundService(&sdl->Sound());
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.
   std::unique_ptr<dialogs::Form2> settings;

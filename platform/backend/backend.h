@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/sound.h"
+
 namespace backend {
 
 using WindowId = std::uint32_t; // 0 is no window
@@ -105,6 +107,11 @@ public:
   // presents, maps pointer positions back before delivering them, and takes
   // and gives window positions and the screen size in those same units.
   virtual int Scale() const { return 1; }
+
+  // ---- audio ----
+  // The sound output, owned by the backend: the mixer on SDL, a recording
+  // double on the headless backend's virtual clock.
+  virtual media::SoundService& Sound() = 0;
 
   // ---- optional ----
   // The caption changed after the window was created (UTF-8).

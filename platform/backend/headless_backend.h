@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/headless_sound.h"
 
 namespace backend {
 
@@ -42,6 +43,7 @@ public:
   void StopTextInput() override;
   int Scale() const override { return scale_; }
   void SetWindowCaption(WindowId window, const std::string& caption) override;
+  media::SoundService& Sound() override { return sound_; }
 
   // ---- set-up ----
   // Screen size in physical pixels; Scale() divides it for ScreenSize().
@@ -56,6 +58,10 @@ public:
   // ---- the clock ----
   void AdvanceClock(Millis to);           // never backwards
   Millis slept() const { return slept_; } // total of every Sleep
+
+  // ---- audio ----
+  // Every sound call, on the virtual clock.
+  HeadlessSound& sound() { return sound_; }
 
   // ---- input, in the windows' own units ----
   void Push(Event e);
@@ -92,7 +98,7 @@ public:
     Rect last_dirty;
     // The presented image at Scale(): width = client_width * scale.
     int image_width = 0, image_height = 0;
-    std::vector<std::uint32_t> image; // 0x00RRGGBB, starts black
+    std::vector<std::uint32_t> image; // as presented (the top byte is no colour), starts black
   };
   // Every window ever created, in creation order (destroyed ones too).
   const std::deque<WindowRecord>& windows() const { return windows_; }
@@ -120,6 +126,7 @@ private:
   WindowId next_id_ = 1;
   WindowId text_window_ = 0;
   Rect text_area_;
+  HeadlessSound sound_{*this};
 };
 
 } // namespace backend

@@ -17,12 +17,12 @@
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
 #include "draw/draw_effect.h"
+#include "platform/backend/headless_sound.h"
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "platform/media/sound.h"
 #include "player/dialog_hooks.h"
 #include "state/module1.h"
 #include "tests/support/ui_harness.h"
@@ -99,7 +99,7 @@ protected:
 
   test_support::UiHarness h;
   dialogs::Form2* settings = nullptr;
-  media::RecordingSound sound{[](int ms) { forms::Sleep(ms); }};
+  backend::HeadlessSound& sound = h.backend().sound();
   std::string root_, app_;
 };
 

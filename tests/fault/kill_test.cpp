@@ -38,7 +38,6 @@
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
-#include "platform/media/sound.h"
 #include "player/dialog_hooks.h"
 #include "player/form1.h"
 #include "state/module1.h"
@@ -201,8 +200,7 @@ private:
   backend::HeadlessBackend b;
   {
     forms::Application app(b);
-    media::RecordingSound sound([](int ms) { forms::Sleep(ms); });
-    player::SetSoundService(&sound);
+    player::SetSoundService(&b.Sound());
     dialogs::Form2 settings;
     dialogs::InstallDialogs(settings);
     app::Form0 menu;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_sound.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -44,6 +45,9 @@ public:
 
   int Scale() const override { return scale_; }
 
+  // ---- audio ----
+  media::SoundService& Sound() override { return *sound_; }
+
   // The SDL window behind an id, or null; for tests that look at the screen.
   SDL_Window* NativeWindow(WindowId window) const;
 
@@ -68,6 +72,7 @@ private:
   // The input method shows a composition: the keys are its own then.
   bool composing_ = false;
   std::vector<std::uint32_t> scratch_;
+  std::unique_ptr<SdlSound> sound_;
 };
 
 } // namespace backend
