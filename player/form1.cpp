@@ -9,7 +9,7 @@
 
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
-#include "player/dialog_hooks.h"
+#include "player/services.h"
 #include "state/module1.h"
 
 namespace player {
@@ -43,7 +43,7 @@ Form1::Form1() : Window("Form1") {
 // A window destroyed while still loaded runs no unload handler; its chapter
 // file must not stay open for the next player.
 Form1::~Form1() {
-  if (is_loaded()) io::FileClose(1);
+  if (is_loaded()) io::FileClose(kChapterChannel);
 }
 
 void Form1::SetUpLook() {
@@ -169,7 +169,7 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() {
   // Harmless when no chapter is open; a run still on the stack sees
   // is_loaded() false at its next pump and ends without reading.
-  io::FileClose(1);
+  io::FileClose(kChapterChannel);
 }
 
 void Form1::Form_KeyDown(int& key, int /*shift*/) {

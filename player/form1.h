@@ -1,5 +1,5 @@
 // Form1: the player window. It plays the chapter scripts: the driver
-// (driver.cpp) reads lines on file channel 1 and hands each to the
+// (driver.cpp) reads lines on kChapterChannel and hands each to the
 // interpreter (interpreter.cpp), which calls the stage (stage.cpp), the
 // message window (message_window.cpp), the dialogs and the sound service.
 //
@@ -29,6 +29,9 @@ inline constexpr int kStageWidth = 600;
 inline constexpr int kStageHeight = 400;
 inline constexpr int kStripWidth = 200;
 inline constexpr int kSpriteHolders = 23;
+// The text-file channel of the open chapter; the player keeps at most one
+// file open.
+inline constexpr int kChapterChannel = 1;
 
 class Form1 : public forms::Window {
 public:

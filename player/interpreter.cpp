@@ -8,8 +8,8 @@
 
 #include "platform/io/paths.h"
 #include "platform/io/utf.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "player/shown_text.h"
 #include "script/syntax.h"
 #include "state/module1.h"

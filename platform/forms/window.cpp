@@ -419,9 +419,11 @@ void Window::Dispatch(const backend::Event& e) {
   case Kind::MouseMove:
   case Kind::MouseDown:
   case Kind::MouseUp: DispatchMouse(e); break;
-  case Kind::Close:
-    if (close_box_) Unload();
+  case Kind::Close: {
+    const bool close = on_close_request ? on_close_request() : close_box_;
+    if (close) Unload();
     break;
+  }
   case Kind::Expose: Invalidate(); break;
   default: break;
   }

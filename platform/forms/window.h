@@ -124,6 +124,10 @@ public:
   // ---- events ----
   std::function<void()> on_load;
   std::function<void()> on_unload;
+  // The desktop asks to close the window (its close box, the window
+  // manager's close): answers close (true) or stay. Unset, the window
+  // closes when it has a close box.
+  std::function<bool()> on_close_request;
   // key: classic virtual-key code; set it to 0 to swallow the key.
   // shift: kShiftMask | kCtrlMask | kAltMask.
   std::function<void(int& key, int shift)> on_key_down;

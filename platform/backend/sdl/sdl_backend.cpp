@@ -10,6 +10,7 @@
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
+#include "platform/backend/sdl/startup_env.h"
 
 namespace backend {
 namespace {
@@ -70,6 +71,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   // Otherwise SDL drops a click that comes just after the window took the
   // focus, and the click that brings a window forward would do nothing.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  PrepareSdlStartEnvironment();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "sdl backend: cannot open the display: %s\n", SDL_GetError());
     return nullptr;
