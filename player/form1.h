@@ -17,12 +17,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/forms/forms.h"
 
 namespace player {
+
+class Comforts;
 
 inline constexpr std::u16string_view kPlayerCaption = u"ルミナ ノクターン";
 inline constexpr int kStageWidth = 600;
@@ -92,6 +95,10 @@ public:
   forms::Timer tm_Wait{*this, "tm_Wait", 0, false};
   forms::Timer tm_Auto{*this, "tm_Auto", 0, false};
 
+  // History, skip, the hidden band and the other comforts (comforts.h);
+  // their controls lie above all of the above.
+  Comforts& comforts() { return *comforts_; }
+
 private:
   // ---- event handlers ----
   void Form_Load();
@@ -128,6 +135,7 @@ private:
   std::string where_;
   PlayCounts counts_;
   std::string chapter_path_;
+  std::unique_ptr<Comforts> comforts_;
 };
 
 // A timer interval of `seconds` x 1000 ms in 16 bits: seconds are held to

@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/speechd_speech.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -47,6 +48,8 @@ public:
 
   // ---- audio ----
   media::SoundService& Sound() override { return *sound_; }
+  // ---- speech ----
+  media::SpeechService& Speech() override { return speech_; }
 
   // The SDL window behind an id, or null; for tests that look at the screen.
   SDL_Window* NativeWindow(WindowId window) const;
@@ -67,6 +70,7 @@ private:
   std::optional<Event> Translate(const SDL_Event& e);
 
   int scale_;
+  SpeechdSpeech speech_;
   std::unordered_map<WindowId, Window> windows_;
   WindowId text_window_ = 0;
   // The input method shows a composition: the keys are its own then.
