@@ -16,12 +16,12 @@
 
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
+#include "platform/backend/headless_sound.h"
 #include "platform/codepage/cp932.h"
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/utf.h"
-#include "platform/media/sound.h"
 #include "player/services.h"
 #include "state/module1.h"
 #include "tests/support/fresh_process.h"
@@ -86,7 +86,7 @@ protected:
 
   test_support::UiHarness h;
   dialogs::Form2* settings = nullptr;
-  media::RecordingSound sound{[](int ms) { forms::Sleep(ms); }};
+  backend::HeadlessSound& sound = h.backend().sound();
   std::string root_, app_;
 };
 
