@@ -9,14 +9,15 @@
 #include "fuzz/entries/common.h"
 #include "fuzz/entries/entries.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/codepage/cp932.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
 #include "platform/media/picture.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "state/module1.h"
 
 namespace fuzz_entry {
@@ -86,10 +87,12 @@ struct Program {
     std::ofstream(app / "dat" / "s00") << "9 1,,text\r\n";
     io::SetAppFolder(app.string());
     io::SetSettingsFolder((root / "config").string());
-    player::SetSoundService(&sound);
-    player::SetShowSettingsDialog([](forms::Window&) {});
-    player::SetAskHeroName(
-        [](std::int16_t hero, forms::Window&) { (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊"; });
+    player::SetServices({
+        .show_settings = [](forms::Window&) {},
+        .ask_hero_name = [](std::int16_t hero,
+                            forms::Window&) { (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊"; },
+        .sound = &sound,
+    });
   }
   SilentSound sound;
 };
@@ -115,7 +118,7 @@ void WithPlayer(const std::function<void(player::Form1&)>& fn) {
     fn(form);
     form.Unload();
   }
-  io::FileClose(1);
+  io::FileClose(player::kChapterChannel);
   media::ClearPictureCache(); // a second owner of every picture shown, by design
   Check(gdi::CountLiveObjects() == live, "the player left a platform object alive after it closed");
 }
@@ -150,7 +153,7 @@ void ScriptLines(const std::uint8_t* data, std::size_t size) {
       SplitLines(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 16);
   WithPlayer([&](player::Form1& form) {
     for (const std::string& bytes : lines) {
-      const std::int16_t result = form.ExecuteLine(io::DecodeCodePage932(bytes));
+      const std::int16_t result = form.ExecuteLine(codepage::Decode932(bytes));
       Check(result == 0 || result == 1, "ExecuteLine answered " + std::to_string(result));
       Check(form.is_loaded(), "a line closed the player");
       // As the driver does before it reads on.
@@ -182,7 +185,7 @@ void MessageArgument(const std::uint8_t* data, std::size_t size) {
         units += char16_t(std::uint8_t(piece[i]) | std::uint8_t(piece[i + 1]) << 8);
       parts.push_back(units);
     } else {
-      parts.push_back(io::DecodeCodePage932(piece));
+      parts.push_back(codepage::Decode932(piece));
     }
     if (nul == std::string_view::npos) break;
     rest.remove_prefix(nul + (utf16 ? 2 : 1));

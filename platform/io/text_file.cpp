@@ -14,12 +14,6 @@
 
 namespace io {
 
-std::u16string DecodeCodePage932(std::string_view bytes, std::vector<int>* bad_columns) {
-  return codepage::Decode932(bytes, bad_columns);
-}
-
-std::string EncodeCodePage932(std::u16string_view text) { return codepage::Encode932(text); }
-
 // ---- channels ------------------------------------------------------------------
 
 struct FileChannels::Channel {
@@ -106,7 +100,7 @@ std::u16string FileChannels::LineInput(int channel) {
     diag::Report(ch.path + ":" + std::to_string(last.number),
                  "the line is longer than " + std::to_string(limits::kScriptLineBytes) + " bytes",
                  "the rest of it is left out");
-  last.text = DecodeCodePage932(raw, &last.bad_columns);
+  last.text = codepage::Decode932(raw, &last.bad_columns);
   last.raw = std::move(raw);
   return last.text;
 }

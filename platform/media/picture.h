@@ -17,9 +17,14 @@
 #include <string_view>
 
 #include "platform/gdi/gdi.h"
-#include "platform/media/picture_type.h"
+#include "platform/gdi/picture_type.h"
 
 namespace media {
+
+using gdi::kPicTypeBitmap;
+using gdi::kPicTypeEmpty;
+using gdi::kPicTypeIcon;
+using gdi::PictureType;
 
 // Larger sides are refused before a picture is decoded.
 inline constexpr int kMaxPictureSide = 8192;

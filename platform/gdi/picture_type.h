@@ -1,11 +1,11 @@
 // What a picture object holds, as the drawing library reads it: one set of
 // numbers for the media layer that makes pictures and the layers that draw
-// them.
+// them (the raster layer is the lowest both may use).
 #pragma once
 
 #include <cstdint>
 
-namespace media {
+namespace gdi {
 
 enum PictureType : std::int16_t {
   kPicTypeEmpty = 0,       // nothing: draws nothing
@@ -15,4 +15,4 @@ enum PictureType : std::int16_t {
   kPicTypeEnhMetafile = 4, // never made here; draws nothing
 };
 
-} // namespace media
+} // namespace gdi
