@@ -8,6 +8,7 @@
 
 #include "platform/io/paths.h"
 #include "platform/io/utf.h"
+#include "player/comforts.h"
 #include "player/form1.h"
 #include "player/services.h"
 #include "player/shown_text.h"
@@ -85,7 +86,7 @@ std::int16_t Form1::ExecuteLine(std::u16string_view line) {
       Report(std::string("command ") + c + ": \"" + ShownText(arg.text) + "\" names no file in snd; line skipped");
       return 0;
     }
-    sound->Play(*path, c == '1' ? media::SND_SYNC : media::SND_ASYNC);
+    sound->Play(*path, comforts().skip.SoundFlags(c == '1' ? media::SND_SYNC : media::SND_ASYNC));
     return is_loaded() ? 0 : 1;
   }
   case '3':

@@ -6,7 +6,7 @@
 // the exact report lines.
 #include "tools/story_check/check.h"
 
-#include "platform/io/text_file.h"
+#include "platform/codepage/cp932.h"
 #include "platform/io/utf.h"
 #include "tests/assets/generator_run.h"
 
@@ -55,7 +55,7 @@ fs::path BuildDataFolder(const std::string& name, const std::string& user = "tab
       bytes = ReadAll(source / (chapter + ".bin"));
     } else {
       std::ifstream text(source / (chapter + ".txt"));
-      for (std::string line; std::getline(text, line);) bytes += io::EncodeCodePage932(io::Utf8ToUtf16(line)) + "\r\n";
+      for (std::string line; std::getline(text, line);) bytes += codepage::Encode932(io::Utf8ToUtf16(line)) + "\r\n";
     }
     Write(folder / "dat" / chapter, bytes);
   }
