@@ -17,10 +17,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/forms/forms.h"
+#include "script/commands.h"
 
 namespace player {
 
@@ -116,6 +118,13 @@ private:
   // One line on standard error, prefixed with the script line being run.
   void Report(const std::string& what) const;
   void ReportMessageProblem(std::u16string_view line, bool too_short) const;
+  // One command of a line, read through the command table (interpreter.cpp);
+  // false when the line was skipped.
+  bool CarryOut(const script::Command& command, std::u16string_view line);
+  std::optional<std::int16_t> NumberArgument(const script::Command& command, const script::LineArgument& arg);
+  bool Wait(int seconds, std::u16string_view text);
+  bool PlayScriptSound(const script::Command& command, const script::LineArgument& arg);
+  bool Message(bool waiting, const script::LineArgument& arg);
   void ShowSpriteOnDemand(int k, int n);
 
   std::int16_t overlay_mode_ = 0;
