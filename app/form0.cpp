@@ -67,6 +67,12 @@ Form0::Form0() : Window("Form0") {
 
   on_load = [this] { Form_Load(); };
   on_mouse_move = [this](const forms::MouseEvent&) { Form_MouseMove(); };
+  // No close box, yet the window manager may still ask: that ends the
+  // program as End does.
+  on_close_request = [this] {
+    pic_end_Click();
+    return false;
+  };
 }
 
 void Form0::Form_Load() {

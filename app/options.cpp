@@ -1,9 +1,15 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/diag/diagnostics.h"
 
 namespace app {
 namespace {
+
+constexpr char kProgram[] = "lumina_nocturne";
 
 std::optional<int> WholeNumber(const std::string& text, int lo, int hi) {
   int value = 0;
@@ -79,6 +85,19 @@ std::string UsageText(const std::string& program) {
          "  --version         show the version and exit\n";
 }
 
-std::string VersionText() { return std::string("lumina_nocturne ") + LN_VERSION; }
+std::string VersionText() { return std::string(kProgram) + " " + LN_VERSION; }
+
+std::optional<int> AnswerWithoutPlaying(const Options& options) {
+  switch (options.action) {
+  case Options::Action::kPlay: return std::nullopt;
+  case Options::Action::kHelp: std::fputs(UsageText(kProgram).c_str(), stdout); return 0;
+  case Options::Action::kVersion: std::printf("%s\n", VersionText().c_str()); return 0;
+  case Options::Action::kUsageError: break;
+  }
+  diag::Report(kProgram, options.error);
+  std::istringstream usage(UsageText(kProgram));
+  for (std::string line; std::getline(usage, line);) diag::Report({}, line);
+  return 2;
+}
 
 } // namespace app

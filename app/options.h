@@ -25,4 +25,9 @@ std::string UsageText(const std::string& program);
 // "lumina_nocturne 1.0.0"
 std::string VersionText();
 
+// What the command line asks instead of playing: --help and --version print
+// on standard output (status 0); a usage error reports its reason and then
+// the usage on standard error (status 2). nullopt: play.
+std::optional<int> AnswerWithoutPlaying(const Options& options);
+
 } // namespace app

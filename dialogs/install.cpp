@@ -1,18 +1,22 @@
 #include "dialogs/install.h"
 
+#include <utility>
+
 #include "dialogs/form3.h"
-#include "player/dialog_hooks.h"
 
 namespace dialogs {
 
-void InstallDialogs(Form2& settings) {
-  InstallDialogs([&settings]() -> Form2& { return settings; });
+player::Services PlayerServices(Form2& settings, media::SoundService* sound) {
+  return PlayerServices([&settings]() -> Form2& { return settings; }, sound);
 }
 
-void InstallDialogs(std::function<Form2&()> settings) {
-  // An open dialog is not opened twice: Open then waits for it to close.
-  player::SetShowSettingsDialog([settings](forms::Window& owner) { settings().Open(owner); });
-  player::SetAskHeroName([](std::int16_t hero, forms::Window& player_window) { AskHeroName(hero, player_window); });
+player::Services PlayerServices(std::function<Form2&()> settings, media::SoundService* sound) {
+  return {
+      // An open dialog is not opened twice: Open then waits for it to close.
+      .show_settings = [settings = std::move(settings)](forms::Window& owner) { settings().Open(owner); },
+      .ask_hero_name = [](std::int16_t hero, forms::Window& player_window) { AskHeroName(hero, player_window); },
+      .sound = sound,
+  };
 }
 
 } // namespace dialogs

@@ -1,5 +1,5 @@
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 
 namespace DrawEffect {
 

@@ -1,6 +1,6 @@
 // The mask effects made of whole-rectangle raster operations only.
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 
 namespace DrawEffect {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 
 namespace DrawEffect {
 

@@ -1,6 +1,6 @@
 #include "draw/bitmap_paths.h"
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 
 namespace DrawEffect {
 

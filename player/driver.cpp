@@ -1,29 +1,24 @@
 // The playback driver: opening a chapter, reading it line by line until a
 // line asks to stop, and what the end of a chapter records.
-#include <cstdio>
 #include <string>
 
+#include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "script/syntax.h"
 #include "state/module1.h"
 
 namespace player {
-namespace {
-
-constexpr int kChannel = 1;
-
-} // namespace
 
 void Form1::OpenChapter(std::int16_t chapter) {
   const std::string name = "\\dat\\" + script::ChapterFileName(chapter);
   const std::optional<std::string> path = io::ResolveAppPath(name);
-  if (!path || !io::FileOpen(kChannel, *path)) {
+  if (!path || !io::FileOpen(kChapterChannel, *path)) {
     const std::string shown = path ? *path : io::AppFolder() + name;
-    std::fprintf(stderr, "%s: the chapter file cannot be opened; the player closes\n", shown.c_str());
+    diag::Report(shown, "the chapter file cannot be opened; the player closes");
     forms::MsgBox(u"シナリオファイルを開けません。\r\n" + io::Utf8ToUtf16(shown), kPlayerCaption);
     Unload();
     return;
@@ -42,12 +37,12 @@ void Form1::AdvanceScript() {
   while (true) {
     // The unload closes the channel: a run that outlived its window stops here.
     if (!is_loaded()) return;
-    if (io::FileEof(kChannel)) {
-      io::FileClose(kChannel);
+    if (io::FileEof(kChapterChannel)) {
+      io::FileClose(kChapterChannel);
       break;
     }
-    const std::u16string line = io::LineInput(kChannel);
-    where_ = chapter_path_ + ":" + std::to_string(io::Channels().LastLine(kChannel).number);
+    const std::u16string line = io::LineInput(kChapterChannel);
+    where_ = chapter_path_ + ":" + std::to_string(io::Channels().LastLine(kChapterChannel).number);
     const std::int16_t stop = ExecuteLine(line);
     ++counts_.lines;
     where_.clear();

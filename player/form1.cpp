@@ -10,7 +10,8 @@
 #include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
-#include "player/dialog_hooks.h"
+#include "player/comforts.h"
+#include "player/services.h"
 #include "state/module1.h"
 
 namespace player {
@@ -41,12 +42,14 @@ Form1::Form1() : Window("Form1") {
   tm_Next.on_timer = [this] { tm_Next_Timer(); };
   tm_Wait.on_timer = [this] { tm_Wait_Timer(); };
   tm_Auto.on_timer = [this] { tm_Auto_Timer(); };
+  comforts_ = std::make_unique<Comforts>(*this);
+  input_filter = [this](const backend::Event& e) { return comforts_->Filter(e); };
 }
 
 // A window destroyed while still loaded runs no unload handler; its chapter
 // file must not stay open for the next player.
 Form1::~Form1() {
-  if (is_loaded()) io::FileClose(1);
+  if (is_loaded()) io::FileClose(kChapterChannel);
 }
 
 void Form1::SetUpLook() {
@@ -165,6 +168,7 @@ void Form1::ResetToLoadState() {
 
 void Form1::Form_Load() {
   ResetToLoadState();
+  comforts_->Loaded();
   tm_Auto.set_interval(SecondsInterval(Module1::message_timer));
   tm_Start.set_enabled(true);
 }
@@ -172,7 +176,8 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() {
   // Harmless when no chapter is open; a run still on the stack sees
   // is_loaded() false at its next pump and ends without reading.
-  io::FileClose(1);
+  io::FileClose(kChapterChannel);
+  comforts_->Unloaded();
 }
 
 void Form1::Form_KeyDown(int& key, int /*shift*/) {
@@ -198,6 +203,7 @@ void Form1::main_Click() {
 
 bool Form1::Pump() {
   forms::DoEvents();
+  comforts_->WaitWhileHeld();
   return is_loaded();
 }
 

@@ -1,5 +1,5 @@
 // Form1: the player window. It plays the chapter scripts: the driver
-// (driver.cpp) reads lines on file channel 1 and hands each to the
+// (driver.cpp) reads lines on kChapterChannel and hands each to the
 // interpreter (interpreter.cpp), which calls the stage (stage.cpp), the
 // message window (message_window.cpp), the dialogs and the sound service.
 //
@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +27,16 @@
 
 namespace player {
 
+class Comforts;
+
 inline constexpr std::u16string_view kPlayerCaption = u"ルミナ ノクターン";
-inline constexpr int kStageWidth = 600;
-inline constexpr int kStageHeight = 400;
-inline constexpr int kStripWidth = 200;
+inline constexpr int kStageWidth = script::kStagePicture.width;
+inline constexpr int kStageHeight = script::kStagePicture.height;
+inline constexpr int kStripWidth = script::kSpritePicture.width;
 inline constexpr int kSpriteHolders = 23;
+// The text-file channel of the open chapter; the player keeps at most one
+// file open.
+inline constexpr int kChapterChannel = 1;
 
 class Form1 : public forms::Window {
 public:
@@ -91,6 +97,10 @@ public:
   forms::Timer tm_Wait{*this, "tm_Wait", 0, false};
   forms::Timer tm_Auto{*this, "tm_Auto", 0, false};
 
+  // History, skip, the hidden band and the other comforts (comforts.h);
+  // their controls lie above all of the above.
+  Comforts& comforts() { return *comforts_; }
+
 private:
   // ---- event handlers ----
   void Form_Load();
@@ -134,6 +144,7 @@ private:
   std::string where_;
   PlayCounts counts_;
   std::string chapter_path_;
+  std::unique_ptr<Comforts> comforts_;
 };
 
 // A timer interval of `seconds` x 1000 ms in 16 bits: seconds are held to

@@ -8,8 +8,9 @@
 
 #include "platform/io/paths.h"
 #include "platform/io/utf.h"
-#include "player/dialog_hooks.h"
+#include "player/comforts.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "player/shown_text.h"
 #include "script/commands.h"
 #include "state/module1.h"
@@ -124,7 +125,8 @@ bool Form1::PlayScriptSound(const script::Command& command, const script::LineAr
     Report(CommandName(command) + ": \"" + ShownText(arg.text) + "\" names no file in snd; line skipped");
     return false;
   }
-  sound->Play(*path, command.action == script::Action::kSoundSync ? media::SND_SYNC : media::SND_ASYNC);
+  sound->Play(*path, comforts().skip.SoundFlags(command.action == script::Action::kSoundSync ? media::SND_SYNC
+                                                                                             : media::SND_ASYNC));
   return true;
 }
 

@@ -51,6 +51,15 @@ struct NumberLimits {
 inline constexpr NumberLimits kAnyNumber{};
 inline constexpr NumberLimits kWaitSeconds{1, 32, false};
 inline constexpr NumberLimits kSpriteNumbers{0, 399, true};
+// The sizes pictures are drawn for: backgrounds and event pictures fill the
+// stage, a sprite one of its three strips.
+struct PictureSize {
+  int width;
+  int height;
+};
+inline constexpr PictureSize kStagePicture{600, 400};
+inline constexpr PictureSize kSpritePicture{200, 400};
+
 // Entries of a preload list that the sprite holders keep.
 inline constexpr int kPreloadEntries = 21;
 

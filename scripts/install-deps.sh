@@ -2,6 +2,7 @@
 # Installs the Debian packages one need of the project has:
 #   install-deps.sh run    building and playing
 #   install-deps.sh test   that, plus testing, benchmarks, fuzzing, packaging
+#   install-deps.sh package   building and playing, plus the packaging tools
 # The lists are scripts/deps/run* and scripts/deps/test*, one package a line;
 # a feature that needs packages of its own adds a file of its own there.
 set -euo pipefail
@@ -10,7 +11,8 @@ dir="$(dirname "$0")/deps"
 case "$need" in
 run) lists=("$dir"/run*) ;;
 test) lists=("$dir"/run* "$dir"/test*) ;;
-*) echo "install-deps: usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+package) lists=("$dir"/run* "$dir"/test-packaging) ;;
+*) echo "install-deps: usage: install-deps.sh [run|test|package]" >&2; exit 2 ;;
 esac
 
 packages=()

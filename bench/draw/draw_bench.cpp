@@ -10,7 +10,7 @@
 
 #include "draw/bitmap_paths.h"
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 
 namespace {
 

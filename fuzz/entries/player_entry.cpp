@@ -14,8 +14,8 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "state/module1.h"
 
 namespace fuzz_entry {
@@ -85,10 +85,12 @@ struct Program {
     std::ofstream(app / "dat" / "s00") << "9 1,,text\r\n";
     io::SetAppFolder(app.string());
     io::SetSettingsFolder((root / "config").string());
-    player::SetSoundService(&sound);
-    player::SetShowSettingsDialog([](forms::Window&) {});
-    player::SetAskHeroName(
-        [](std::int16_t hero, forms::Window&) { (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊"; });
+    player::SetServices({
+        .show_settings = [](forms::Window&) {},
+        .ask_hero_name = [](std::int16_t hero,
+                            forms::Window&) { (hero == 1 ? Module1::chara_nm : Module1::chara_nm2) = u"＠名＊"; },
+        .sound = &sound,
+    });
   }
   SilentSound sound;
 };
@@ -114,7 +116,7 @@ void WithPlayer(const std::function<void(player::Form1&)>& fn) {
     fn(form);
     form.Unload();
   }
-  io::FileClose(1);
+  io::FileClose(player::kChapterChannel);
   Check(gdi::CountLiveObjects() == live, "the player left a platform object alive after it closed");
 }
 

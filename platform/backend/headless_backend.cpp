@@ -185,6 +185,20 @@ void HeadlessBackend::InjectKey(WindowId window, int key, bool shift, bool ctrl,
   Push(std::move(e));
 }
 
+void HeadlessBackend::InjectKeyUp(WindowId window, int key) {
+  Event e = Make(Event::Kind::KeyUp, window);
+  e.key = key;
+  Push(std::move(e));
+}
+
+void HeadlessBackend::InjectWheel(WindowId window, int x, int y, int notches) {
+  Event e = Make(Event::Kind::MouseWheel, window);
+  e.x = x;
+  e.y = y;
+  e.wheel = notches;
+  Push(std::move(e));
+}
+
 void HeadlessBackend::InjectText(WindowId window, const std::string& utf8) {
   Event e = Make(Event::Kind::TextInput, window);
   e.text = utf8;

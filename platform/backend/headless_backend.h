@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/headless_speech.h"
 
 namespace backend {
 
@@ -42,6 +43,9 @@ public:
   void StopTextInput() override;
   int Scale() const override { return scale_; }
   void SetWindowCaption(WindowId window, const std::string& caption) override;
+  // A recording speech service on the virtual clock; available unless told otherwise.
+  media::SpeechService& Speech() override { return speech_; }
+  HeadlessSpeech& speech() { return speech_; }
 
   // ---- set-up ----
   // Screen size in physical pixels; Scale() divides it for ScreenSize().
@@ -60,6 +64,8 @@ public:
   // ---- input, in the windows' own units ----
   void Push(Event e);
   void InjectKey(WindowId window, int key, bool shift = false, bool ctrl = false, bool alt = false);
+  void InjectKeyUp(WindowId window, int key);
+  void InjectWheel(WindowId window, int x, int y, int notches); // positive: up
   void InjectText(WindowId window, const std::string& utf8);
   void InjectComposition(WindowId window, const std::string& utf8, int cursor);
   void InjectMouseMove(WindowId window, int x, int y);
@@ -120,6 +126,7 @@ private:
   WindowId next_id_ = 1;
   WindowId text_window_ = 0;
   Rect text_area_;
+  HeadlessSpeech speech_{[this] { return now_; }};
 };
 
 } // namespace backend

@@ -124,6 +124,10 @@ public:
   // ---- events ----
   std::function<void()> on_load;
   std::function<void()> on_unload;
+  // The desktop asks to close the window (its close box, the window
+  // manager's close): answers close (true) or stay. Unset, the window
+  // closes when it has a close box.
+  std::function<bool()> on_close_request;
   // key: classic virtual-key code; set it to 0 to swallow the key.
   // shift: kShiftMask | kCtrlMask | kAltMask.
   std::function<void(int& key, int shift)> on_key_down;
@@ -132,6 +136,15 @@ public:
   std::function<void(const MouseEvent&)> on_mouse_down;
   std::function<void(const MouseEvent&)> on_mouse_up;
   std::function<void()> on_click;
+  // Sees each input event aimed at this window (keys, key releases, the
+  // pointer, the wheel, focus loss) before anything else; true consumes it.
+  // For features layered over a form that must not change what it does.
+  std::function<bool(const backend::Event&)> input_filter;
+
+  // Told of every change of keyboard focus in any window (control nullptr:
+  // no control has it), after the change. One observer; empty: none.
+  using FocusObserver = std::function<void(Window& window, Control* focused)>;
+  static void SetFocusObserver(FocusObserver observer);
 
   // ---- controls ----
   const std::vector<Control*>& controls() const { return children_; } // top level, bottom first

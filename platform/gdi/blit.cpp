@@ -9,6 +9,7 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/rop.h"
+#include "platform/gdi/stretch_rule.h"
 
 namespace gdi {
 namespace {
@@ -212,6 +213,28 @@ void ReverseCopy(u32* __restrict d, const u32* __restrict s, int n) {
 
 bool Bit(const u8* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
+// Eight words of all ones or zeros for each byte value, in bit order 7..0.
+struct ByteMasks {
+  u32 words[256][8];
+  constexpr ByteMasks() : words() {
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) words[b][k] = (b >> (7 - k)) & 1 ? ~u32(0) : 0;
+  }
+};
+constexpr ByteMasks kByteMasks;
+
+// Monochrome bits to colour words, a byte (eight words) a step: word i takes
+// `one` where bit i is set (bit 7 of bits[0] is word 0), else `zero`.
+void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* __restrict out) {
+  const u32 diff = one ^ zero;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const u32* set = kByteMasks.words[bits[i >> 3]];
+    for (int k = 0; k < 8; ++k) out[i + k] = zero ^ (diff & set[k]);
+  }
+  for (; i < n; ++i) out[i] = zero ^ (diff & -u32(Bit(bits, i)));
+}
+
 // Sixteen colour words to sixteen bits, first word in the top bit of o[0]:
 // 1 where the word equals `one` under the colour mask.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
@@ -266,7 +289,17 @@ void ShiftBits(const u8* row, int row_bytes, int x0, int n, int offset, u8* out)
   const int shift = ((first_bit % 8) + 8) % 8;
   const int base = (first_bit - shift) / 8;
   auto at = [&](int i) -> unsigned { return i >= 0 && i < row_bytes ? row[i] : 0u; };
-  for (int b = 0; b < bytes; ++b) {
+  // Whole bytes inside the row need no bounds test: a copy when aligned.
+  int b = 0;
+  for (; b < bytes && base + b < 0; ++b)
+    out[b] = u8(shift ? (at(base + b) << shift | at(base + b + 1) >> (8 - shift)) : at(base + b));
+  const int inside = std::max(b, std::min(bytes, row_bytes - 1 - base)); // bytes b.. with base + b + 1 < row_bytes
+  if (shift == 0) {
+    if (inside > b) std::memcpy(out + b, row + base + b, std::size_t(inside - b));
+  } else {
+    for (int k = b; k < inside; ++k) out[k] = u8(row[base + k] << shift | row[base + k + 1] >> (8 - shift));
+  }
+  for (b = inside; b < bytes; ++b) {
     const unsigned hi = at(base + b), lo = at(base + b + 1);
     out[b] = u8(shift ? (hi << shift | lo >> (8 - shift)) : hi);
   }
@@ -283,12 +316,6 @@ struct Mapping {
   bool reverse = false; // columns run sx0, sx0 - 1, ...
 };
 
-// Maps destination offsets 0..|extent|-1 onto source offsets, nearest neighbour.
-// 128-bit, since offsets and extents may each come near 2^32.
-int SourceOffset(long long k, long long dest_extent, long long src_extent) {
-  return int((__int128(2 * k + 1) * src_extent) / (2 * __int128(dest_extent)));
-}
-
 // The destination positions [lo, hi) that both fit the destination (size `limit`)
 // and read inside the source (size `src_limit`), with the source position of each.
 void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, int src_limit, int* first,
@@ -302,9 +329,24 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
   lo = std::max<long long>(lo, 0);
   hi = std::min<long long>(hi, limit);
   *first = int(lo);
+  if (ad == as) { // unit scale: s = s_lo + step * (c - lo), so the range inside the source is known at once
+    const long long step = (extent > 0) == (src_extent > 0) ? 1 : -1;
+    const long long s_lo = src_extent > 0 ? src_origin + (extent > 0 ? lo - origin : origin - lo)
+                                          : src_origin - (extent > 0 ? lo - origin : origin - lo);
+    long long from = lo, to = hi;
+    if (step > 0) from = std::max(from, lo - s_lo), to = std::min(to, lo + src_limit - s_lo);
+    else from = std::max(from, lo + s_lo - src_limit + 1), to = std::min(to, lo + s_lo + 1);
+    if (from >= to) return;
+    *first = int(from);
+    out->resize(std::size_t(to - from));
+    int* o = out->data();
+    const long long s0 = s_lo + step * (from - lo);
+    for (long long c = 0; c < to - from; ++c) o[c] = int(s0 + step * c);
+    return;
+  }
   for (long long c = lo; c < hi; ++c) {
     const long long k = extent > 0 ? c - origin : origin - c;
-    const long long o = ad == as ? k : SourceOffset(k, ad, as); // unit scale needs no division
+    const long long o = StretchSourceOffset(k, ad, as);
     const long long s = src_extent > 0 ? src_origin + o : src_origin - o;
     if (s < 0 || s >= src_limit) {
       if (out->empty()) {
@@ -342,16 +384,40 @@ bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* 
 
 // Scratch rows, reused by every transfer of the thread.
 struct Scratch {
-  std::vector<u32> source, dest;
-  std::vector<u8> bits;
+  std::vector<u32> source, dest, words;
+  std::vector<u8> bits, aligned;
 };
 Scratch& ScratchRows() {
   thread_local Scratch scratch;
   return scratch;
 }
 
+// Monochrome source bits of one row, in destination order, as colour words
+// (1 `one`, 0 `zero`). Unit-scale rows move whole bytes; only a stretch picks
+// bit by bit.
+void ExpandSourceRow(const Bitmap& b, const Mapping& m, int src_y, u32 one, u32 zero, Scratch& scratch, u32* out) {
+  const u8* row = b.Row(src_y);
+  const int n = m.width;
+  const int* cols = m.columns.data();
+  if (m.forward || m.reverse) {
+    scratch.aligned.resize(std::size_t(n + 7) / 8 + 1);
+    const int first = m.forward ? cols[0] : cols[0] - (n - 1); // leftmost source column
+    ShiftBits(row, b.row_bytes, first, n, 0, scratch.aligned.data());
+    if (m.forward) {
+      ExpandBits(scratch.aligned.data(), n, one, zero, out);
+    } else {
+      scratch.words.resize(std::size_t(n));
+      ExpandBits(scratch.aligned.data(), n, one, zero, scratch.words.data());
+      ReverseCopy(out, scratch.words.data() + (n - 1), n);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) out[i] = Bit(row, cols[i]) ? one : zero;
+}
+
 // Source pixels of one row as colour words in the destination's terms.
-const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m, int src_y, u32* tmp) {
+const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m, int src_y, Scratch& scratch) {
+  u32* tmp = scratch.source.data();
   const Bitmap& b = *s.bitmap;
   const int n = m.width;
   const int* cols = m.columns.data();
@@ -371,12 +437,9 @@ const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m,
     for (int i = 0; i < n; ++i) tmp[i] = Get24(row, cols[i]);
     return tmp;
   }
-  default: { // monochrome: 1 takes the destination's background, 0 its text colour
-    const u8* row = b.Row(src_y);
-    const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
-    for (int i = 0; i < n; ++i) tmp[i] = Bit(row, cols[i]) ? one : zero;
+  default: // monochrome: 1 takes the destination's background, 0 its text colour
+    ExpandSourceRow(b, m, src_y, PixelOf(d.bk), PixelOf(d.text), scratch, tmp);
     return tmp;
-  }
   }
 }
 
@@ -392,7 +455,7 @@ const u8* MonoSourceRow(const Surface& s, const Mapping& m, int src_y, int offse
       ShiftBits(row, b.row_bytes, cols[0], n, offset, out);
     } else {
       u32* tmp = scratch.source.data();
-      for (int i = 0; i < n; ++i) tmp[i] = Bit(row, cols[i]) ? kRgbMask : 0;
+      ExpandSourceRow(b, m, src_y, kRgbMask, 0, scratch, tmp);
       PackEquals(tmp, n, kRgbMask, offset, out);
     }
     return out;
@@ -433,7 +496,7 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
       ReverseCopy(dp, s->bitmap->Row32(m.rows[j]) + m.columns[0], m.width);
       continue;
     }
-    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch.source.data()) : nullptr;
+    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch) : nullptr;
     if (!direct) Unpack24(db.Row(y), m.dest_x0, m.width, dp);
     fn(dp, sp, m.width, args);
     if (!direct) Pack24(dp, m.width, db.Row(y), m.dest_x0);

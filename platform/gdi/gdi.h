@@ -268,8 +268,6 @@ LiveObjects CountLiveObjects();
 } // namespace gdi
 
 // The object types themselves, so that every handle converts to HGDIOBJ.
+#include "platform/gdi/font.h"
 #include "platform/gdi/object.h"
 #include "platform/gdi/objects.h"
-#if __has_include("platform/gdi/font.h")
-#include "platform/gdi/font.h"
-#endif

@@ -25,6 +25,11 @@ std::string ExecutableFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
+bool HoldsDataFolder(const std::string& folder) {
+  struct stat st;
+  return stat((folder + "/dat").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -82,8 +87,16 @@ std::string AppFolder() {
     std::lock_guard lock(g_app_mutex);
     if (!g_app_override.empty()) return g_app_override;
   }
-  static const std::string folder = ExecutableFolder();
+  static const std::string folder = DataFolderFor(ExecutableFolder());
   return folder;
+}
+
+std::string DataFolderFor(const std::string& exe_folder) {
+  if (HoldsDataFolder(exe_folder)) return exe_folder;
+  const size_t slash = exe_folder.rfind('/');
+  const std::string prefix = slash == std::string::npos ? exe_folder + "/.." : exe_folder.substr(0, slash);
+  const std::string installed = prefix + "/share/" LN_SHARE_NAME;
+  return HoldsDataFolder(installed) ? installed : exe_folder;
 }
 
 void SetAppFolder(std::string folder) {

@@ -12,9 +12,16 @@
 
 namespace io {
 
-// The folder of the running executable (/proc/self/exe), without a trailing
-// separator, unless SetAppFolder has overridden it.
+// The data folder of the running executable (/proc/self/exe), found by
+// DataFolderFor, without a trailing separator, unless SetAppFolder has
+// overridden it.
 std::string AppFolder();
+// Where the data lives for an executable in exe_folder: exe_folder itself
+// when it holds dat/ (the runnable build folder, or a copy of it), else
+// <exe_folder>/../share/lumina-nocturne when that holds dat/ (an installed
+// prefix, wherever it was moved), else exe_folder, so that what is missing
+// is reported beside the executable.
+std::string DataFolderFor(const std::string& exe_folder);
 // For tests; an empty string goes back to the executable's folder.
 void SetAppFolder(std::string folder);
 

@@ -13,6 +13,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "state/module1.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 class ScaledTitleTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     char pattern[] = "/tmp/scaled_title_XXXXXX";
     root_ = mkdtemp(pattern);
     fs::create_directories(root_ + "/app");
@@ -30,8 +32,7 @@ protected:
     io::SetSettingsFolder(root_ + "/config");
   }
   void TearDown() override {
-    io::SetAppFolder("");
-    io::SetSettingsFolder("");
+    test_support::ResetToFreshProcess();
     fs::remove_all(root_);
   }
   std::string root_;

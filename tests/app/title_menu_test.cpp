@@ -2,9 +2,9 @@
 // refresh after its modal window, the profile screen, and the ways out.
 #include <gtest/gtest.h>
 
-#include "app/end_on_close.h"
 #include "app/form0.h"
 #include "app/form5.h"
+#include "draw/draw_effect.h"
 #include "platform/forms/paint.h"
 #include "player/form1.h"
 #include "tests/dialogs/front_fixture.h"
@@ -255,14 +255,15 @@ TEST_F(TitleMenuTest, TheProfileScreenNamesTheHeroesByTheirDefaultNames) {
   EXPECT_TRUE(menu.pic_load[0].visible());
 }
 
-TEST_F(TitleMenuTest, EndAndTheDesktopsQuitEndTheProgramWritingNothing) {
-  for (bool by_end : {true, false}) {
-    SCOPED_TRACE(by_end ? "End" : "quit");
+TEST_F(TitleMenuTest, EndAndTheDesktopsQuitOrCloseEndTheProgramWritingNothing) {
+  for (const char* way : {"End", "quit", "close"}) {
+    SCOPED_TRACE(way);
     Form0& menu = StartMenu();
-    if (by_end) {
+    if (way == std::string_view("End")) {
       h.Click("pic_end(0)");
     } else {
-      h.backend().InjectQuit();
+      if (way == std::string_view("quit")) h.backend().InjectQuit();
+      else h.backend().InjectClose(menu.native_id());
       h.Settle();
     }
     EXPECT_TRUE(h.finished());
@@ -270,18 +271,6 @@ TEST_F(TitleMenuTest, EndAndTheDesktopsQuitEndTheProgramWritingNothing) {
     EXPECT_FALSE(fs::exists(io::SettingsFilePath(Module1::kAppName)));
     h.Stop();
   }
-}
-
-TEST(EndOnCloseBackend, TurnsTheTitleMenusCloseIntoQuit) {
-  backend::HeadlessBackend inner;
-  app::EndOnCloseBackend desktop(inner, [] { return backend::WindowId(7); });
-  inner.InjectClose(7);
-  inner.InjectClose(8);
-  inner.InjectKey(7, 'A');
-  EXPECT_EQ(desktop.WaitEvent(0)->kind, backend::Event::Kind::Quit);
-  EXPECT_EQ(desktop.WaitEvent(0)->kind, backend::Event::Kind::Close);
-  EXPECT_EQ(desktop.WaitEvent(0)->kind, backend::Event::Kind::KeyDown);
-  EXPECT_FALSE(desktop.WaitEvent(0).has_value());
 }
 
 } // namespace

@@ -16,15 +16,15 @@
 
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
-#include "draw/draw_effect.h"
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
 #include "platform/media/sound.h"
-#include "player/dialog_hooks.h"
+#include "player/services.h"
 #include "state/module1.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/ui_harness.h"
 
 namespace front_test {
@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 class FrontFixture : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     char pattern[] = "/tmp/front_test_XXXXXX";
     root_ = mkdtemp(pattern);
     app_ = root_ + "/app";
@@ -42,26 +43,12 @@ protected:
     fs::create_directory_symlink(LN_APP_DIR "/art", app_ + "/art", ec);
     io::SetAppFolder(app_);
     io::SetSettingsFolder(root_ + "/config");
-    // The values of a fresh process.
-    Module1::chapter_no = 0;
-    Module1::chara_nm.clear();
-    Module1::chara_nm2.clear();
-    Module1::message_speed = Module1::message_type = Module1::message_timer = 0;
-    Module1::sound_use = Module1::replay_mode = 0;
-    DrawEffect::mask_mode = 0;
-    DrawEffect::mask_color = 0;
     settings = &h.Make<dialogs::Form2>();
-    dialogs::InstallDialogs(*settings);
-    player::SetSoundService(&sound);
+    player::SetServices(dialogs::PlayerServices(*settings, &sound));
   }
   void TearDown() override {
     h.Stop();
-    player::SetShowSettingsDialog({});
-    player::SetAskHeroName({});
-    player::SetSoundService(nullptr);
-    io::FileClose(1);
-    io::SetAppFolder("");
-    io::SetSettingsFolder("");
+    test_support::ResetToFreshProcess();
     fs::remove_all(root_);
   }
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "draw/draw_effect.h"
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/fresh_process.h"
 
 namespace drawtest {
 
@@ -131,16 +132,11 @@ inline ::testing::AssertionResult SamePixels(const Pixels& actual, const Pixels&
 class DrawTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     DrawEffect::mask_color = kKey;
     DrawEffect::mask_mode = -1;
-    DrawEffect::effect_color = 0;
   }
-  void TearDown() override {
-    DrawEffect::mask_color = 0;
-    DrawEffect::mask_mode = 0;
-    DrawEffect::effect_color = 0;
-    DrawEffect::pixel_buffer.clear();
-  }
+  void TearDown() override { test_support::ResetToFreshProcess(); }
 };
 
 } // namespace drawtest

@@ -39,9 +39,10 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/media/sound.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "state/module1.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
@@ -202,9 +203,8 @@ private:
   {
     forms::Application app(b);
     media::RecordingSound sound([](int ms) { forms::Sleep(ms); });
-    player::SetSoundService(&sound);
     dialogs::Form2 settings;
-    dialogs::InstallDialogs(settings);
+    const player::ServicesScope services(dialogs::PlayerServices(settings, &sound));
     app::Form0 menu;
     Reader reader(b, menu, settings);
     b.idle_hook = [&](backend::Millis deadline) { reader.Act(deadline); };
@@ -264,13 +264,13 @@ std::string Describe(const Plan& p) {
 class KillTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     ASSERT_TRUE(fs::exists(LN_APP_DIR "/dat/s00")) << "the story is not built into " LN_APP_DIR;
     char pattern[] = "/tmp/fault_test_XXXXXX";
     root_ = mkdtemp(pattern);
   }
   void TearDown() override {
-    io::SetAppFolder("");
-    io::SetSettingsFolder("");
+    test_support::ResetToFreshProcess();
     fs::remove_all(root_);
   }
   std::string root_;

@@ -105,7 +105,7 @@ TEST_F(DriverTest, AutomaticAdvanceCountsFromTheMomentTheMarkerShows) {
 TEST_F(DriverTest, NameAskedByTheScriptShowsInTheNextMessage) {
   Module1::message_speed = 3;
   WriteChapter(0, {u"C", u"8 1,＠の番,x"});
-  player::SetAskHeroName([](std::int16_t hero, forms::Window&) {
+  AnswerHeroNames([](std::int16_t hero, forms::Window&) {
     if (hero == 1) Module1::chara_nm = u"ユウ";
   });
   player::Form1& p = StartPlayer();
@@ -457,7 +457,7 @@ TEST_F(DriverTest, ClosingDuringTheTypewriterEndsTheRun) {
   h.RunFor(10000);
   EXPECT_EQ(h.backend().slept(), slept) << "the remaining characters were not timed";
   EXPECT_TRUE(sound.calls.empty());
-  EXPECT_FALSE(io::Channels().IsOpen(1));
+  EXPECT_FALSE(io::Channels().IsOpen(player::kChapterChannel));
 }
 
 TEST_F(DriverTest, ClosingDuringAStagePumpEndsTheRun) {
@@ -485,7 +485,7 @@ TEST_F(DriverTest, ClosingDuringASoundEndsTheRunAtTheNextPump) {
 
 TEST_F(DriverTest, ClosingFromTheNameDialogEndsTheRun) {
   WriteChapter(0, {u"C", u"2 after"});
-  player::SetAskHeroName([](std::int16_t, forms::Window& w) { w.Unload(); });
+  AnswerHeroNames([](std::int16_t, forms::Window& w) { w.Unload(); });
   player::Form1& p = StartPlayer();
   h.RunFor(1000);
   EXPECT_FALSE(p.is_loaded());

@@ -25,9 +25,10 @@
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "player/dialog_hooks.h"
 #include "player/form1.h"
+#include "player/services.h"
 #include "state/module1.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/ui_harness.h"
 
 namespace player_test {
@@ -93,32 +94,28 @@ public:
 class PlayerFixture : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     char pattern[] = "/tmp/player_test_XXXXXX";
     root_ = mkdtemp(pattern);
     app_ = root_ + "/app";
     for (const char* sub : {"dat", "img", "snd"}) fs::create_directories(app_ + "/" + sub);
     fs::create_directories(root_ + "/config");
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-    io::SetSettingsFolder("");
     io::SetAppFolder(app_);
-    // As the title menu sets them at start.
+    // As the title menu and a new game leave them when the player opens.
     DrawEffect::mask_mode = -1;
     DrawEffect::mask_color = kKey;
     Module1::ResetGameState();
-    Module1::sprite_ids = {};
-    Module1::sprite_last = 0;
     settings_dialog = &h.Make<FakeSettings>();
-    player::SetShowSettingsDialog([this](forms::Window& owner) { settings_dialog->ShowModal(&owner); });
-    player::SetAskHeroName([this](std::int16_t hero, forms::Window&) { hero_requests.push_back(hero); });
-    player::SetSoundService(&sound);
+    player::SetServices({
+        .show_settings = [this](forms::Window& owner) { settings_dialog->ShowModal(&owner); },
+        .ask_hero_name = [this](std::int16_t hero, forms::Window&) { hero_requests.push_back(hero); },
+        .sound = &sound,
+    });
   }
   void TearDown() override {
     h.Stop();
-    player::SetShowSettingsDialog({});
-    player::SetAskHeroName({});
-    player::SetSoundService(nullptr);
-    io::FileClose(1);
-    io::SetAppFolder("");
+    test_support::ResetToFreshProcess();
     fs::remove_all(root_);
   }
 
@@ -172,6 +169,12 @@ protected:
     h.Start(*opener_);
     h.Call([this] { player_->ShowModal(opener_); });
     return *player_;
+  }
+  // Replaces the name-entry double for one test; the other services stay.
+  void AnswerHeroNames(player::HeroNameHook hook) {
+    player::Services services = player::CurrentServices();
+    services.ask_hero_name = std::move(hook);
+    player::SetServices(std::move(services));
   }
   // Runs fn on the program's thread (the player's operations draw and pump).
   void OnProgram(std::function<void()> fn) { h.Call(std::move(fn)); }

@@ -109,8 +109,8 @@ TEST(StoryCheckProgram, HelpVersionAndUsageErrors) {
                                    "--source /nonexistent/notes.txt " + Quoted(LN_APP_DIR), std::string("--source")}) {
     const auto [status, output] = RunChecker(wrong, true);
     EXPECT_EQ(status, 2) << wrong;
-    EXPECT_NE(output.find("story_check: "), std::string::npos) << wrong << ": " << output;
-    EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
+    EXPECT_EQ(output.rfind("story_check: ", 0), 0u) << wrong << ": " << output;
+    EXPECT_NE(output.find("\nUsage: story_check FOLDER"), std::string::npos) << wrong << ": " << output;
   }
 }
 

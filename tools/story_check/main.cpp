@@ -2,6 +2,7 @@
 // way the player reads them; see UsageText for the options and exit codes.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/diag/diagnostics.h"
@@ -13,8 +14,8 @@ namespace {
 constexpr int kClean = 0, kErrors = 1, kUsage = 2;
 
 const char kUsageText[] =
-    "Usage: story_check [--strict] [--source PATH]... DATA_FOLDER\n"
-    "Checks the chapter scripts DATA_FOLDER/dat/s00 .. s05 the way the player reads them, and the\n"
+    "Usage: story_check FOLDER [--source PATH]... [--strict]\n"
+    "Checks the chapter scripts FOLDER/dat/s00 .. s05 the way the player reads them, and the\n"
     "pictures (img/) and sounds (snd/) they name. One line per problem on standard output,\n"
     "FILE:LINE:COLUMN: error|warning: what, then a summary.\n"
     "\n"
@@ -32,8 +33,15 @@ struct Arguments {
   bool strict = false;
 };
 
+// The reason, then the usage, each line through diag.
 int Usage(const std::string& why) {
-  diag::Report("story_check", why, "see story_check --help");
+  diag::Report("story_check", why);
+  std::string_view usage = kUsageText;
+  while (!usage.empty()) {
+    const std::size_t end = usage.find('\n');
+    diag::Report({}, usage.substr(0, end));
+    usage.remove_prefix(end == std::string_view::npos ? usage.size() : end + 1);
+  }
   return kUsage;
 }
 

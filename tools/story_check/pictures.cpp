@@ -6,7 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/media/picture.h"
 #include "platform/media/picture_format.h"
-#include "player/form1.h"
+#include "script/commands.h"
 
 namespace story_check {
 namespace {
@@ -83,8 +83,8 @@ std::string Size(int w, int h) { return std::to_string(w) + "×" + std::to_strin
 // (and drawn at its own size when mirrored).
 void CheckSize(const media::Picture& p, const std::string& name, PictureRole role, Findings& out) {
   const bool stage = role == PictureRole::kStage;
-  const int w = stage ? player::kStageWidth : player::kStripWidth;
-  const int h = player::kStageHeight;
+  const script::PictureSize size = stage ? script::kStagePicture : script::kSpritePicture;
+  const int w = size.width, h = size.height;
   if (p.width() == w && p.height() == h) return;
   std::string shows;
   if (!stage)

@@ -10,6 +10,7 @@
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
+#include "platform/backend/sdl/startup_env.h"
 
 namespace backend {
 namespace {
@@ -70,6 +71,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   // Otherwise SDL drops a click that comes just after the window took the
   // focus, and the click that brings a window forward would do nothing.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  PrepareSdlStartEnvironment();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "sdl backend: cannot open the display: %s\n", SDL_GetError());
     return nullptr;
@@ -287,6 +289,24 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     ev.kind = Event::Kind::KeyDown;
     SetModifiers(&ev, e.key.keysym.mod);
     return ev;
+  case SDL_KEYUP:
+    if (!window(e.key.windowID)) return std::nullopt;
+    ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+    if (ev.key == 0) return std::nullopt;
+    ev.kind = Event::Kind::KeyUp;
+    SetModifiers(&ev, e.key.keysym.mod);
+    return ev;
+  case SDL_MOUSEWHEEL: {
+    if (!window(e.wheel.windowID) || e.wheel.y == 0) return std::nullopt;
+    ev.kind = Event::Kind::MouseWheel;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ev.x = FloorDiv(x, scale_);
+    ev.y = FloorDiv(y, scale_);
+    ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+    SetModifiers(&ev, SDL_GetModState());
+    return ev;
+  }
   case SDL_TEXTINPUT:
   case SDL_TEXTEDITING: {
     // The text goes where the input method was opened, whichever window the

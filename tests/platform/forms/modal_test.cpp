@@ -172,6 +172,25 @@ TEST(ModalLoop, TheCloseBoxUnloadsOnlyWhereThereIsOne) {
   EXPECT_TRUE(h.finished()); // Run returns when the last window went
 }
 
+TEST(ModalLoop, TheCloseRequestHandlerDecidesWhateverTheCloseBox) {
+  test_support::UiHarness h;
+  auto& a = h.Make<Dialog>("A");
+  int asked = 0;
+  bool answer = false;
+  a.on_close_request = [&] {
+    ++asked;
+    return answer;
+  };
+  h.Start(a); // it has a close box
+  h.Close(a);
+  EXPECT_TRUE(a.is_loaded());
+  a.set_close_box(false);
+  answer = true;
+  h.Close(a);
+  EXPECT_FALSE(a.is_loaded());
+  EXPECT_EQ(asked, 2);
+}
+
 TEST(MessageBox, ShowsTextAndTitleAndReturnsOnOk) {
   test_support::UiHarness h;
   bool returned = false;

@@ -1,4 +1,4 @@
-#include "draw/frame.h"
+#include "draw/working_parts.h"
 
 #include <utility>
 

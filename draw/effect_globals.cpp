@@ -1,3 +1,4 @@
+// The library state of DrawEffect: one instance for the whole run.
 #include "draw/draw_effect.h"
 
 namespace DrawEffect {

@@ -1,0 +1,34 @@
+#include "tests/support/fresh_process.h"
+
+#include "draw/draw_effect.h"
+#include "platform/diag/diagnostics.h"
+#include "platform/io/paths.h"
+#include "platform/io/settings.h"
+#include "platform/io/text_file.h"
+#include "player/services.h"
+#include "state/module1.h"
+
+namespace test_support {
+
+void ResetToFreshProcess() {
+  Module1::chapter_no = 0;
+  Module1::chara_nm.clear();
+  Module1::chara_nm2.clear();
+  Module1::message_speed = Module1::message_type = Module1::message_timer = 0;
+  Module1::sound_use = Module1::replay_mode = 0;
+  Module1::sprite_ids = {};
+  Module1::sprite_last = 0;
+
+  DrawEffect::mask_color = 0;
+  DrawEffect::effect_color = 0;
+  DrawEffect::mask_mode = 0;
+  DrawEffect::pixel_buffer.clear();
+
+  io::Channels().CloseAll();
+  player::SetServices({});
+  diag::SetSink({});
+  io::SetAppFolder("");
+  io::SetSettingsFolder("");
+}
+
+} // namespace test_support

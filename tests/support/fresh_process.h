@@ -1,0 +1,21 @@
+// A test starts from the state of a program just started, whatever the test
+// before it left behind in the process.
+//
+//   void SetUp() override {
+//     test_support::ResetToFreshProcess();
+//     io::SetAppFolder(app_);              // then what this fixture needs
+//   }
+//   void TearDown() override { h.Stop(); test_support::ResetToFreshProcess(); }
+#pragma once
+
+namespace test_support {
+
+// Puts back what a freshly started process has: Module1's game state 0 and
+// empty and its sprite list all 0; DrawEffect's key colour, effect colour
+// and mask mode 0 and its scratch buffer empty; no text-file channel open;
+// no player services; diagnostics to standard error; the application folder
+// and the settings store at their own locations (the executable's folder,
+// the XDG one). The environment is left as it is.
+void ResetToFreshProcess();
+
+} // namespace test_support
