@@ -2,6 +2,7 @@
 // effect on msg1, one 16-pixel cell per character and 18-pixel rows.
 #include <string>
 
+#include "platform/codepage/cp932.h"
 #include "player/comforts.h"
 #include "player/form1.h"
 #include "script/syntax.h"
@@ -56,7 +57,7 @@ void Form1::ShowMessage(std::u16string_view argument) {
 
 void Form1::TypeCharacter(char16_t c, int x, int top) {
   gdi::RECT rect{x, top, kClipRight, kClipBottom};
-  const std::string bytes = gdi::ToCodePage932(c);
+  const std::string bytes = codepage::Encode932Unit(c);
   gdi::DrawText(msg1.hDC(), bytes.c_str(), -1, &rect, 0);
   // Only the cell changed (the surface was brought up to date by the pump
   // before the text); two cells by two rows leave room for any overhang.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/sound.h"
 #include "platform/media/speech.h"
 
 namespace backend {
@@ -110,6 +111,11 @@ public:
   // presents, maps pointer positions back before delivering them, and takes
   // and gives window positions and the screen size in those same units.
   virtual int Scale() const { return 1; }
+
+  // ---- audio ----
+  // The sound output, owned by the backend: the mixer on SDL, a recording
+  // double on the headless backend's virtual clock.
+  virtual media::SoundService& Sound() = 0;
 
   // ---- speech ----
   // Reads text aloud; the default says nothing and is never available.

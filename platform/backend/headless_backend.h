@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/headless_sound.h"
 #include "platform/backend/headless_speech.h"
 
 namespace backend {
@@ -43,6 +44,7 @@ public:
   void StopTextInput() override;
   int Scale() const override { return scale_; }
   void SetWindowCaption(WindowId window, const std::string& caption) override;
+  media::SoundService& Sound() override { return sound_; }
   // A recording speech service on the virtual clock; available unless told otherwise.
   media::SpeechService& Speech() override { return speech_; }
   HeadlessSpeech& speech() { return speech_; }
@@ -60,6 +62,10 @@ public:
   // ---- the clock ----
   void AdvanceClock(Millis to);           // never backwards
   Millis slept() const { return slept_; } // total of every Sleep
+
+  // ---- audio ----
+  // Every sound call, on the virtual clock.
+  HeadlessSound& sound() { return sound_; }
 
   // ---- input, in the windows' own units ----
   void Push(Event e);
@@ -98,7 +104,7 @@ public:
     Rect last_dirty;
     // The presented image at Scale(): width = client_width * scale.
     int image_width = 0, image_height = 0;
-    std::vector<std::uint32_t> image; // 0x00RRGGBB, starts black
+    std::vector<std::uint32_t> image; // as presented (the top byte is no colour), starts black
   };
   // Every window ever created, in creation order (destroyed ones too).
   const std::deque<WindowRecord>& windows() const { return windows_; }
@@ -126,6 +132,7 @@ private:
   WindowId next_id_ = 1;
   WindowId text_window_ = 0;
   Rect text_area_;
+  HeadlessSound sound_{*this};
   HeadlessSpeech speech_{[this] { return now_; }};
 };
 

@@ -60,8 +60,8 @@ protected:
   void WriteMessages(int chapter, int n) {
     std::string bytes;
     for (int i = 1; i <= n; ++i)
-      bytes += io::EncodeCodePage932(u"8 1 N" + io::Utf8ToUtf16(std::to_string(i)) + u",line " +
-                                     io::Utf8ToUtf16(std::to_string(i))) +
+      bytes += codepage::Encode932(u"8 1 N" + io::Utf8ToUtf16(std::to_string(i)) + u",line " +
+                                   io::Utf8ToUtf16(std::to_string(i))) +
                "\r\n";
     WriteBytes("dat/s0" + std::to_string(chapter), bytes);
   }

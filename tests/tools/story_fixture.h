@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/text_file.h"
+#include "platform/codepage/cp932.h"
 #include "platform/io/utf.h"
 #include "tests/assets/generator_run.h"
 
@@ -112,7 +112,7 @@ inline std::string ChapterBytes(const fs::path& source, const std::string& chapt
     return "\xEF\xBB\xBF" + generator_run::ReadAll(source / (chapter + ".bom"));
   std::string bytes;
   std::ifstream text(source / (chapter + ".txt"));
-  for (std::string line; std::getline(text, line);) bytes += io::EncodeCodePage932(io::Utf8ToUtf16(line)) + "\r\n";
+  for (std::string line; std::getline(text, line);) bytes += codepage::Encode932(io::Utf8ToUtf16(line)) + "\r\n";
   return bytes;
 }
 

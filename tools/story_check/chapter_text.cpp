@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/codepage/cp932.h"
 #include "platform/io/limits.h"
 #include "platform/io/read_file.h"
-#include "platform/io/text_file.h"
 #include "platform/io/utf.h"
 #include "script/chapter_source.h"
 
@@ -43,7 +43,7 @@ ChapterText ReadChapter(const std::string& path) {
     if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
     ChapterLine line;
     line.bytes = raw.size();
-    line.text = chapter.utf8 ? io::Utf8ToUtf16(raw) : io::DecodeCodePage932(raw, &line.bad_columns);
+    line.text = chapter.utf8 ? io::Utf8ToUtf16(raw) : codepage::Decode932(raw, &line.bad_columns);
     chapter.lines.push_back(std::move(line));
   }
   return chapter;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/codepage/cp932.h"
 #include "platform/io/limits.h"
 #include "platform/io/paths.h"
-#include "platform/io/text_file.h"
 #include "tools/story_check/chapter_text.h"
 #include "tools/story_check/data_files.h"
 #include "tools/story_check/line_checker.h"
@@ -15,7 +15,7 @@ namespace {
 
 // What the build makes of a source line, as the player then reads it.
 std::u16string AsPlayed(const std::u16string& source_text) {
-  return io::DecodeCodePage932(io::EncodeCodePage932(source_text));
+  return codepage::Decode932(codepage::Encode932(source_text));
 }
 
 // The chapter's lines are reported at the source they came from; a chapter

@@ -96,9 +96,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(scale, kMaxScale)));
 }
 
-SdlBackend::SdlBackend(int scale) : scale_(scale) {}
+SdlBackend::SdlBackend(int scale) : scale_(scale), sound_(std::make_unique<SdlSound>(*this)) {}
 
 SdlBackend::~SdlBackend() {
+  sound_.reset(); // closes the audio device before SDL goes
   SDL_StopTextInput();
   for (auto& [id, w] : windows_) SDL_DestroyWindow(w.sdl);
   windows_.clear();
@@ -353,18 +354,21 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
 
 std::optional<Event> SdlBackend::WaitEvent(Millis deadline) {
   for (;;) {
+    // The audio device closes during the program's waits, once silent.
+    if (sound_->CloseDue() <= Now()) sound_->CloseIfSilent();
+    const Millis until = std::min(deadline, sound_->CloseDue());
     SDL_Event e;
     const Millis now = Now();
     int got;
     bool cut_short = false; // SDL's timeout is an int: a far deadline takes several waits
-    if (deadline <= now) {
+    if (until <= now) {
       got = SDL_PollEvent(&e);
     } else {
-      cut_short = deadline - now > INT_MAX;
-      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(deadline - now, INT_MAX)));
+      cut_short = until - now > INT_MAX;
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(until - now, INT_MAX)));
     }
     if (!got) {
-      if (cut_short) continue;
+      if (cut_short || until < deadline) continue;
       return std::nullopt;
     }
     // Events the program has no use for go by without ending the wait.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/sdl/speechd_speech.h"
 
 struct SDL_Window;
@@ -45,6 +46,9 @@ public:
 
   int Scale() const override { return scale_; }
 
+  // ---- audio ----
+  media::SoundService& Sound() override { return *sound_; }
+  // ---- speech ----
   media::SpeechService& Speech() override { return speech_; }
 
   // The SDL window behind an id, or null; for tests that look at the screen.
@@ -72,6 +76,7 @@ private:
   // The input method shows a composition: the keys are its own then.
   bool composing_ = false;
   std::vector<std::uint32_t> scratch_;
+  std::unique_ptr<SdlSound> sound_;
 };
 
 } // namespace backend
