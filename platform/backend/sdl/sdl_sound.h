@@ -6,9 +6,9 @@
 //
 // Stop fades the sound out over a few milliseconds; a new sound cuts the one
 // playing short, as the design's sound call does. A synchronous sound waits
-// through the backend's Sleep. A file that cannot
-// be read or decoded, or no audio device: Play returns at once, with one line
-// on standard error per file (and one for the device).
+// through the backend's Sleep. A file that cannot be read or decoded, or no
+// audio device: Play returns at once, with one line on standard error per
+// file (and one for the device).
 #pragma once
 
 #include <set>
