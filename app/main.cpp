@@ -10,7 +10,6 @@
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
-#include "platform/media/sound.h"
 
 int main(int argc, char** argv) {
   // --fullscreen, --chapter and --line are in options for the features that
@@ -22,7 +21,6 @@ int main(int argc, char** argv) {
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
 
-  media::MixerSound sound([](int ms) { forms::Sleep(ms); });
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.
   std::unique_ptr<dialogs::Form2> settings;
@@ -31,7 +29,7 @@ int main(int argc, char** argv) {
         if (!settings) settings = std::make_unique<dialogs::Form2>();
         return *settings;
       },
-      &sound));
+      &sdl->Sound()));
 
   app::Form0 menu;
   application.Run(menu);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/headless_sound.h"
+#include "platform/backend/headless_speech.h"
 
 namespace backend {
 
@@ -42,6 +44,10 @@ public:
   void StopTextInput() override;
   int Scale() const override { return scale_; }
   void SetWindowCaption(WindowId window, const std::string& caption) override;
+  media::SoundService& Sound() override { return sound_; }
+  // A recording speech service on the virtual clock; available unless told otherwise.
+  media::SpeechService& Speech() override { return speech_; }
+  HeadlessSpeech& speech() { return speech_; }
 
   // ---- set-up ----
   // Screen size in physical pixels; Scale() divides it for ScreenSize().
@@ -57,9 +63,15 @@ public:
   void AdvanceClock(Millis to);           // never backwards
   Millis slept() const { return slept_; } // total of every Sleep
 
+  // ---- audio ----
+  // Every sound call, on the virtual clock.
+  HeadlessSound& sound() { return sound_; }
+
   // ---- input, in the windows' own units ----
   void Push(Event e);
   void InjectKey(WindowId window, int key, bool shift = false, bool ctrl = false, bool alt = false);
+  void InjectKeyUp(WindowId window, int key);
+  void InjectWheel(WindowId window, int x, int y, int notches); // positive: up
   void InjectText(WindowId window, const std::string& utf8);
   void InjectComposition(WindowId window, const std::string& utf8, int cursor);
   void InjectMouseMove(WindowId window, int x, int y);
@@ -92,7 +104,7 @@ public:
     Rect last_dirty;
     // The presented image at Scale(): width = client_width * scale.
     int image_width = 0, image_height = 0;
-    std::vector<std::uint32_t> image; // 0x00RRGGBB, starts black
+    std::vector<std::uint32_t> image; // as presented (the top byte is no colour), starts black
   };
   // Every window ever created, in creation order (destroyed ones too).
   const std::deque<WindowRecord>& windows() const { return windows_; }
@@ -120,6 +132,8 @@ private:
   WindowId next_id_ = 1;
   WindowId text_window_ = 0;
   Rect text_area_;
+  HeadlessSound sound_{*this};
+  HeadlessSpeech speech_{[this] { return now_; }};
 };
 
 } // namespace backend

@@ -2,6 +2,7 @@
 // at chapter ends, and the faults of the driver.
 #include <gtest/gtest.h>
 
+#include "platform/io/text_file.h"
 #include "tests/player/player_fixture.h"
 
 namespace player_test {

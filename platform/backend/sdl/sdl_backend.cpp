@@ -96,9 +96,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(scale, kMaxScale)));
 }
 
-SdlBackend::SdlBackend(int scale) : scale_(scale) {}
+SdlBackend::SdlBackend(int scale) : scale_(scale), sound_(std::make_unique<SdlSound>(*this)) {}
 
 SdlBackend::~SdlBackend() {
+  sound_.reset(); // closes the audio device before SDL goes
   SDL_StopTextInput();
   for (auto& [id, w] : windows_) SDL_DestroyWindow(w.sdl);
   windows_.clear();
@@ -289,6 +290,24 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     ev.kind = Event::Kind::KeyDown;
     SetModifiers(&ev, e.key.keysym.mod);
     return ev;
+  case SDL_KEYUP:
+    if (!window(e.key.windowID)) return std::nullopt;
+    ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+    if (ev.key == 0) return std::nullopt;
+    ev.kind = Event::Kind::KeyUp;
+    SetModifiers(&ev, e.key.keysym.mod);
+    return ev;
+  case SDL_MOUSEWHEEL: {
+    if (!window(e.wheel.windowID) || e.wheel.y == 0) return std::nullopt;
+    ev.kind = Event::Kind::MouseWheel;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ev.x = FloorDiv(x, scale_);
+    ev.y = FloorDiv(y, scale_);
+    ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+    SetModifiers(&ev, SDL_GetModState());
+    return ev;
+  }
   case SDL_TEXTINPUT:
   case SDL_TEXTEDITING: {
     // The text goes where the input method was opened, whichever window the
@@ -335,18 +354,21 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
 
 std::optional<Event> SdlBackend::WaitEvent(Millis deadline) {
   for (;;) {
+    // The audio device closes during the program's waits, once silent.
+    if (sound_->CloseDue() <= Now()) sound_->CloseIfSilent();
+    const Millis until = std::min(deadline, sound_->CloseDue());
     SDL_Event e;
     const Millis now = Now();
     int got;
     bool cut_short = false; // SDL's timeout is an int: a far deadline takes several waits
-    if (deadline <= now) {
+    if (until <= now) {
       got = SDL_PollEvent(&e);
     } else {
-      cut_short = deadline - now > INT_MAX;
-      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(deadline - now, INT_MAX)));
+      cut_short = until - now > INT_MAX;
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(until - now, INT_MAX)));
     }
     if (!got) {
-      if (cut_short) continue;
+      if (cut_short || until < deadline) continue;
       return std::nullopt;
     }
     // Events the program has no use for go by without ending the wait.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/speechd_speech.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -44,6 +46,11 @@ public:
 
   int Scale() const override { return scale_; }
 
+  // ---- audio ----
+  media::SoundService& Sound() override { return *sound_; }
+  // ---- speech ----
+  media::SpeechService& Speech() override { return speech_; }
+
   // The SDL window behind an id, or null; for tests that look at the screen.
   SDL_Window* NativeWindow(WindowId window) const;
 
@@ -63,11 +70,13 @@ private:
   std::optional<Event> Translate(const SDL_Event& e);
 
   int scale_;
+  SpeechdSpeech speech_;
   std::unordered_map<WindowId, Window> windows_;
   WindowId text_window_ = 0;
   // The input method shows a composition: the keys are its own then.
   bool composing_ = false;
   std::vector<std::uint32_t> scratch_;
+  std::unique_ptr<SdlSound> sound_;
 };
 
 } // namespace backend
