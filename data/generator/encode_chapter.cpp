@@ -1,23 +1,26 @@
 // One chapter script from its UTF-8 source to what the player reads:
 //   ln_encode_chapter <source.txt> <destination>
 // code page 932, CR LF after every line. Lines starting with "#" are authors'
-// notes and are left out. A line that code page 932 cannot hold stops the
+// notes and are left out (script/chapter_source.h: the checker maps line
+// numbers back by the same rule). A line that code page 932 cannot hold stops the
 // build, naming the file and line.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/codepage/cp932.h"
 #include "platform/diag/diagnostics.h"
 #include "platform/io/utf.h"
+#include "script/chapter_source.h"
 
 namespace {
 
 // The line's bytes, or nothing when a character has no code in the code page
 // (the codec writes "?" for those; a real "?" is its own code).
-std::optional<std::string> ToCodePage932(const std::string& utf8) {
+std::optional<std::string> ToCodePage932(std::string_view utf8) {
   std::string out;
   for (char16_t unit : io::Utf8ToUtf16(utf8)) {
     const std::string bytes = codepage::Encode932Unit(unit);
@@ -41,21 +44,13 @@ int main(int argc, char** argv) {
   }
   const std::string text(std::istreambuf_iterator<char>(source), {});
   std::string encoded;
-  // An editor's byte-order mark is no part of the first line.
-  std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  int number = 0;
   bool ok = true;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '#') continue;
-    const std::optional<std::string> bytes = ToCodePage932(line);
+  // The checker maps line numbers back to the source by this same rule.
+  for (const script::SourceLine& line : script::KeptSourceLines(text)) {
+    const std::optional<std::string> bytes = ToCodePage932(line.text);
     if (!bytes) {
-      diag::Report(std::string(argv[1]) + ":" + std::to_string(number), "error", "the line does not fit code page 932");
+      diag::Report(std::string(argv[1]) + ":" + std::to_string(line.number),
+                   "error: the line does not fit code page 932");
       ok = false;
       continue;
     }

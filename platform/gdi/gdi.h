@@ -248,6 +248,8 @@ struct BitmapView {
   BYTE* row0 = nullptr;   // first byte of the top row
 };
 BitmapView ViewBitmap(HBITMAP bitmap);
+// Whether a bitmap of width x height can be made; larger ones are refused.
+bool BitmapSizeAllowed(int width, int height);
 HBITMAP SelectedBitmap(HDC hdc);
 
 // How many objects of each kind are alive: a test proves an operation released
