@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "player/comforts.h"
@@ -25,7 +26,9 @@ gdi::FontSpec Font(const char* face, double points, int weight) {
 
 } // namespace
 
-int SecondsInterval(int seconds) { return std::clamp(seconds, 1, 32) * 1000; }
+int SecondsInterval(int seconds) {
+  return std::clamp(seconds, script::kWaitSeconds.lowest, script::kWaitSeconds.highest) * 1000;
+}
 
 Form1::Form1() : Window("Form1") {
   SetUpLook();
@@ -209,9 +212,6 @@ bool Form1::Pause(int ms) {
   return is_loaded();
 }
 
-void Form1::Report(const std::string& what) const {
-  if (where_.empty()) std::fprintf(stderr, "%s\n", what.c_str());
-  else std::fprintf(stderr, "%s: %s\n", where_.c_str(), what.c_str());
-}
+void Form1::Report(const std::string& what) const { diag::Report(where_, what); }
 
 } // namespace player

@@ -18,19 +18,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/forms/forms.h"
+#include "script/commands.h"
 
 namespace player {
 
 class Comforts;
 
 inline constexpr std::u16string_view kPlayerCaption = u"ルミナ ノクターン";
-inline constexpr int kStageWidth = 600;
-inline constexpr int kStageHeight = 400;
-inline constexpr int kStripWidth = 200;
+inline constexpr int kStageWidth = script::kStagePicture.width;
+inline constexpr int kStageHeight = script::kStagePicture.height;
+inline constexpr int kStripWidth = script::kSpritePicture.width;
 inline constexpr int kSpriteHolders = 23;
 // The text-file channel of the open chapter; the player keeps at most one
 // file open.
@@ -126,6 +128,13 @@ private:
   // One line on standard error, prefixed with the script line being run.
   void Report(const std::string& what) const;
   void ReportMessageProblem(std::u16string_view line, bool too_short) const;
+  // One command of a line, read through the command table (interpreter.cpp);
+  // false when the line was skipped.
+  bool CarryOut(const script::Command& command, std::u16string_view line);
+  std::optional<std::int16_t> NumberArgument(const script::Command& command, const script::LineArgument& arg);
+  bool Wait(int seconds, std::u16string_view text);
+  bool PlayScriptSound(const script::Command& command, const script::LineArgument& arg);
+  bool Message(bool waiting, const script::LineArgument& arg);
   void ShowSpriteOnDemand(int k, int n);
 
   std::int16_t overlay_mode_ = 0;

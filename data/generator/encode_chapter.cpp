@@ -1,7 +1,8 @@
 // One chapter script from its UTF-8 source to what the player reads:
 //   ln_encode_chapter <source.txt> <destination>
 // code page 932, CR LF after every line. Lines starting with "#" are authors'
-// notes and are left out. A line that code page 932 cannot hold stops the
+// notes and are left out (script/chapter_source.h: the checker maps line
+// numbers back by the same rule). A line that code page 932 cannot hold stops the
 // build, naming the file and line.
 #include <iconv.h>
 
@@ -11,6 +12,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include "platform/diag/diagnostics.h"
+#include "script/chapter_source.h"
 
 namespace {
 
@@ -29,36 +33,28 @@ std::optional<std::string> ToCodePage932(iconv_t cd, const std::string& utf8) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: ln_encode_chapter <source.txt> <destination>\n");
+    diag::Report("ln_encode_chapter", "usage: ln_encode_chapter <source.txt> <destination>");
     return 2;
   }
   std::ifstream source(argv[1], std::ios::binary);
   if (!source) {
-    std::fprintf(stderr, "%s: cannot read the file\n", argv[1]);
+    diag::Report(argv[1], "cannot read the file");
     return 1;
   }
   const std::string text(std::istreambuf_iterator<char>(source), {});
   iconv_t cd = iconv_open("CP932", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "ln_encode_chapter: the C library has no code page 932 converter\n");
+    diag::Report("ln_encode_chapter", "the C library has no code page 932 converter");
     return 1;
   }
   std::string encoded;
-  // An editor's byte-order mark is no part of the first line.
-  std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  int number = 0;
   bool ok = true;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '#') continue;
-    const std::optional<std::string> bytes = ToCodePage932(cd, line);
+  // The checker maps line numbers back to the source by this same rule.
+  for (const script::SourceLine& line : script::KeptSourceLines(text)) {
+    const std::optional<std::string> bytes = ToCodePage932(cd, std::string(line.text));
     if (!bytes) {
-      std::fprintf(stderr, "%s:%d: error: the line does not fit code page 932\n", argv[1], number);
+      diag::Report(std::string(argv[1]) + ":" + std::to_string(line.number),
+                   "error: the line does not fit code page 932");
       ok = false;
       continue;
     }
@@ -71,7 +67,7 @@ int main(int argc, char** argv) {
   out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
   out.close();
   if (!out || std::rename(temporary.c_str(), argv[2]) != 0) {
-    std::fprintf(stderr, "%s: cannot write the file\n", argv[2]);
+    diag::Report(argv[2], "cannot write the file");
     return 1;
   }
   return 0;
