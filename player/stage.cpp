@@ -77,7 +77,10 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   const int x = (slot - 5) * kStripWidth;
   const bool mirrored = n < 0;
   const int number = std::abs(int(n));
-  CopyStage(main, work);
+  // work becomes main with strip x rebuilt from the background: the other
+  // strips come from main, this one from back.
+  if (x > 0) Copy(main, work, 0, 0, x, kStageHeight);
+  if (x + kStripWidth < kStageWidth) Copy(main, work, x + kStripWidth, 0, kStageWidth - x - kStripWidth, kStageHeight);
   Copy(back, work, x, 0, kStripWidth, kStageHeight);
   if (number > 0) {
     const int k = Module1::FindSpriteSlot(std::int16_t(std::min(number, 32767)));
@@ -86,8 +89,8 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
     DrawEffect::DrawPictureTransparent(work.hDC(), x, 0, mirrored ? -kStripWidth : kStripWidth, kStageHeight,
                                        Ref(chara[k].picture()));
   }
-  CopyStage(work, main);
-  // Only strip x changed: the other strips went from main to work and back.
+  // work and main now differ only in strip x.
+  Copy(work, main, x, 0, kStripWidth, kStageHeight);
   const forms::Rect stage = main.ClientRectInWindow();
   RefreshNow(forms::Intersect({stage.x + x, stage.y, kStripWidth, stage.height}, stage));
   Pump();
