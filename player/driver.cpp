@@ -25,6 +25,10 @@ void Form1::OpenChapter(std::int16_t chapter) {
     return;
   }
   chapter_path_ = *path;
+  if (jump_in_line_ > 0) {
+    JumpIn(); // once: the next chapter plays from its start
+    return;
+  }
   AdvanceScript();
 }
 
@@ -34,7 +38,10 @@ void Form1::AdvanceScript() {
   ClearMessageWindow();
   set_key_preview(false);
   if (!Pump()) return;
+  ReadOn();
+}
 
+void Form1::ReadOn() {
   while (true) {
     // The unload closes the channel: a run that outlived its window stops here.
     if (!is_loaded()) return;

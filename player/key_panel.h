@@ -31,7 +31,7 @@ public:
   void Close();
   bool is_open() const { return panel.visible(); }
 
-  forms::Label panel;
+  forms::PictureBox panel;
 
 private:
   forms::Window& form_;

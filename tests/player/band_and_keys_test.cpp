@@ -73,9 +73,15 @@ TEST_F(BandAndKeysTest, F1ShowsTheKeysUntilAnyKey) {
   ASSERT_TRUE(RunUntilWaiting());
   h.Press(key::F1);
   ASSERT_TRUE(p.comforts().keys.is_open());
-  const std::u16string& text = p.comforts().keys.panel.caption();
+  const std::u16string_view text = player::kKeyPanelText;
   for (std::u16string_view k : {u"PageUp", u"Ctrl", u"Tab", u"H", u"PrintScreen", u"V", u"F1", u"Esc"})
-    EXPECT_NE(text.find(k), std::u16string::npos) << io::Utf16ToUtf8(k);
+    EXPECT_NE(text.find(k), std::u16string_view::npos) << io::Utf16ToUtf8(k);
+  // Drawn: the panel is not blank.
+  const forms::Rect at = p.comforts().keys.panel.ClientRectInWindow();
+  int ink = 0;
+  for (int y = at.y; y < at.y + at.height; ++y)
+    for (int x = at.x; x < at.x + at.width; ++x) ink += p.PixelAt(x, y) == gdi::RGB(20, 26, 44);
+  EXPECT_GT(ink, 500);
   h.Press(key::Space);
   EXPECT_FALSE(p.comforts().keys.is_open());
   EXPECT_EQ(p.msg0.caption(), u"A");
