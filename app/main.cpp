@@ -10,10 +10,11 @@
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
+#include "player/jump_in.h"
 
 int main(int argc, char** argv) {
-  // --fullscreen, --chapter and --line are in options for the features that
-  // take them; --help, --version and a usage error end here.
+  // --fullscreen is in options for the feature that takes it; --help,
+  // --version and a usage error end here.
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
@@ -31,6 +32,13 @@ int main(int argc, char** argv) {
       },
       &sdl->Sound()));
 
+  if (options.chapter) {
+    // A story author's jump into a chapter: the player alone, no title menu.
+    player::Form1 player;
+    player::PrepareJumpIn(player, *options.chapter, options.line);
+    application.Run(player);
+    return 0;
+  }
   app::Form0 menu;
   application.Run(menu);
   return 0;

@@ -24,6 +24,10 @@ void Form1::OpenChapter(std::int16_t chapter) {
     return;
   }
   chapter_path_ = *path;
+  if (jump_in_line_ > 0) {
+    JumpIn(); // once: the next chapter plays from its start
+    return;
+  }
   AdvanceScript();
 }
 
@@ -33,7 +37,10 @@ void Form1::AdvanceScript() {
   ClearMessageWindow();
   set_key_preview(false);
   if (!Pump()) return;
+  ReadOn();
+}
 
+void Form1::ReadOn() {
   while (true) {
     // The unload closes the channel: a run that outlived its window stops here.
     if (!is_loaded()) return;

@@ -48,6 +48,9 @@ public:
   // 1: stop reading, 0: go on.
   std::int16_t ExecuteLine(std::u16string_view line);
   void AdvanceScript();
+  // The next chapter opened runs its lines before `line` at once, without
+  // sound or dialogs, and plays on from `line` (jump_in.cpp).
+  void JumpInAt(int line) { jump_in_line_ = line; }
 
   // ---- stage ----
   void ShowBackground(std::int16_t n);
@@ -117,6 +120,10 @@ private:
   void ResetToLoadState();
   void FitEndingPanel();
   void ChapterEnded();
+  // Reads and executes lines until one stops reading or the chapter ends.
+  void ReadOn();
+  void JumpIn();
+  void FastForward(std::u16string_view line);
 
   // Lets waiting events run once; false when the window was closed meanwhile.
   bool Pump();
@@ -144,6 +151,7 @@ private:
   std::string where_;
   PlayCounts counts_;
   std::string chapter_path_;
+  int jump_in_line_ = 0;
   std::unique_ptr<Comforts> comforts_;
 };
 

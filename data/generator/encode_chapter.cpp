@@ -4,28 +4,29 @@
 // notes and are left out (script/chapter_source.h: the checker maps line
 // numbers back by the same rule). A line that code page 932 cannot hold stops the
 // build, naming the file and line.
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/codepage/cp932.h"
 #include "platform/diag/diagnostics.h"
+#include "platform/io/utf.h"
 #include "script/chapter_source.h"
 
 namespace {
 
-std::optional<std::string> ToCodePage932(iconv_t cd, const std::string& utf8) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string in = utf8, out(utf8.size() * 2 + 8, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  std::size_t src_left = in.size(), dst_left = out.size();
-  if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - dst_left);
+// The line's bytes, or nothing when a character has no code in the code page
+// (the codec writes "?" for those; a real "?" is its own code).
+std::optional<std::string> ToCodePage932(std::string_view utf8) {
+  std::string out;
+  for (char16_t unit : io::Utf8ToUtf16(utf8)) {
+    const std::string bytes = codepage::Encode932Unit(unit);
+    if (bytes == "?" && unit != u'?') return std::nullopt;
+    out += bytes;
+  }
   return out;
 }
 
@@ -42,16 +43,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string text(std::istreambuf_iterator<char>(source), {});
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    diag::Report("ln_encode_chapter", "the C library has no code page 932 converter");
-    return 1;
-  }
   std::string encoded;
   bool ok = true;
   // The checker maps line numbers back to the source by this same rule.
   for (const script::SourceLine& line : script::KeptSourceLines(text)) {
-    const std::optional<std::string> bytes = ToCodePage932(cd, std::string(line.text));
+    const std::optional<std::string> bytes = ToCodePage932(line.text);
     if (!bytes) {
       diag::Report(std::string(argv[1]) + ":" + std::to_string(line.number),
                    "error: the line does not fit code page 932");
@@ -60,7 +56,6 @@ int main(int argc, char** argv) {
     }
     encoded += *bytes + "\r\n";
   }
-  iconv_close(cd);
   if (!ok) return 1;
   const std::string temporary = std::string(argv[2]) + ".tmp";
   std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
