@@ -112,8 +112,10 @@ void SdlSound::Play(const std::string& path, unsigned flags) {
 
 void SdlSound::Stop() {
   if (!open_) return;
-  HaltAll();
-  close_due_ = clock_.Now() + kDrainMs;
+  // A sound cut off mid-wave clicks; a few milliseconds of fade do not. The
+  // chunk stays until the next sound or the close.
+  Mix_FadeOutChannel(-1, kStopFadeMs);
+  close_due_ = clock_.Now() + kStopFadeMs + kDrainMs;
 }
 
 void SdlSound::SetVolume(int percent) {

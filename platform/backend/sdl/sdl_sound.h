@@ -4,9 +4,11 @@
 // makes no click), which ends SDL's audio threads. The backend's wait calls
 // CloseIfSilent when CloseDue() comes.
 //
-// A synchronous sound waits through the backend's Sleep. A file that cannot
-// be read or decoded, or no audio device: Play returns at once, with one line
-// on standard error per file (and one for the device).
+// Stop fades the sound out over a few milliseconds; a new sound cuts the one
+// playing short, as the design's sound call does. A synchronous sound waits
+// through the backend's Sleep. A file that cannot be read or decoded, or no
+// audio device: Play returns at once, with one line on standard error per
+// file (and one for the device).
 #pragma once
 
 #include <set>
@@ -24,6 +26,8 @@ public:
   // How long the device stays open after the last sound: what it holds plays
   // out, and a sound that follows soon finds it still open.
   static constexpr Millis kDrainMs = 250;
+  // Stop fades the sound out over this long.
+  static constexpr int kStopFadeMs = 15;
 
   explicit SdlSound(Backend& clock) : clock_(clock) {}
   ~SdlSound() override;

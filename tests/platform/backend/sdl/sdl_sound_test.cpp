@@ -107,8 +107,12 @@ TEST_F(SdlSoundTest, PlaysOneSoundAtATimeAndWaitsForASynchronousOne) {
 
   sound.Play(long_sound, media::SND_ASYNC);
   sound.Stop();
-  EXPECT_EQ(Mix_Playing(-1), 0);
-  EXPECT_EQ(sound.CloseDue(), clock.Now() + SdlSound::kDrainMs);
+  for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+    if (Mix_Playing(channel)) {
+      EXPECT_EQ(Mix_FadingChannel(channel), MIX_FADING_OUT) << "Stop fades out, no click";
+    }
+  }
+  EXPECT_EQ(sound.CloseDue(), clock.Now() + SdlSound::kStopFadeMs + SdlSound::kDrainMs);
   EXPECT_TRUE(lines_.empty()) << lines_[0];
 }
 
