@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
 #include "platform/media/sound.h"
+#include "player/fullscreen_keys.h"
 
 int main(int argc, char** argv) {
   // --fullscreen, --chapter and --line are in options for the features that
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       },
       &sound));
 
+  player::StartFullscreen(options.fullscreen);
   app::Form0 menu;
   application.Run(menu);
   return 0;

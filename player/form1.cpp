@@ -9,6 +9,7 @@
 
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
+#include "player/fullscreen_keys.h"
 #include "player/services.h"
 #include "state/module1.h"
 
@@ -38,6 +39,7 @@ Form1::Form1() : Window("Form1") {
   tm_Next.on_timer = [this] { tm_Next_Timer(); };
   tm_Wait.on_timer = [this] { tm_Wait_Timer(); };
   tm_Auto.on_timer = [this] { tm_Auto_Timer(); };
+  AddFullscreenKeys(*this);
 }
 
 // A window destroyed while still loaded runs no unload handler; its chapter

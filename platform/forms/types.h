@@ -48,6 +48,7 @@ constexpr int Up = 38;
 constexpr int Right = 39;
 constexpr int Down = 40;
 constexpr int Delete = 46;
+constexpr int F11 = 122;
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
 } // namespace key
 
