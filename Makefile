@@ -18,7 +18,7 @@ endif
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 APP := $(BUILD)/lumina/lumina_nocturne
-GAME_TARGETS := lumina_nocturne story_check
+GAME_TARGETS := lumina_nocturne story_check ln_icons
 
 .PHONY: deps deps-run configure configure-game build game test run install deb bench clean
 

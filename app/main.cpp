@@ -12,10 +12,11 @@
 #include "platform/forms/forms.h"
 #include "platform/media/sound.h"
 #include "player/fullscreen_keys.h"
+#include "player/jump_in.h"
 
 int main(int argc, char** argv) {
-  // --fullscreen, --chapter and --line are in options for the features that
-  // take them; --help, --version and a usage error end here.
+  // --fullscreen is in options for the feature that takes it; --help,
+  // --version and a usage error end here.
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
@@ -23,7 +24,6 @@ int main(int argc, char** argv) {
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
 
-  media::MixerSound sound([](int ms) { forms::Sleep(ms); });
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.
   std::unique_ptr<dialogs::Form2> settings;
@@ -32,9 +32,16 @@ int main(int argc, char** argv) {
         if (!settings) settings = std::make_unique<dialogs::Form2>();
         return *settings;
       },
-      &sound));
+      &sdl->Sound()));
 
   player::StartFullscreen(options.fullscreen);
+  if (options.chapter) {
+    // A story author's jump into a chapter: the player alone, no title menu.
+    player::Form1 player;
+    player::PrepareJumpIn(player, *options.chapter, options.line);
+    application.Run(player);
+    return 0;
+  }
   app::Form0 menu;
   application.Run(menu);
   return 0;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "dialogs/look.h"
-#include "platform/io/settings.h"
 #include "state/module1.h"
 
 namespace dialogs {
@@ -49,13 +48,7 @@ Form3::Form3() : Window("Form3") {
 void Form3::Command2_Click() {
   std::u16string name = Text1.text();
   if (IsBlankName(name)) name = std::u16string(DefaultName(Text1.tag));
-  if (Text1.tag == u"1") {
-    Module1::chara_nm = name;
-    io::SaveSetting(Module1::kAppName, Module1::kSection, Module1::kKeyCharaNm, name);
-  } else {
-    Module1::chara_nm2 = name;
-    io::SaveSetting(Module1::kAppName, Module1::kSection, Module1::kKeyCharaNm2, name);
-  }
+  Module1::SaveHeroName(Text1.tag == u"1" ? 1 : 2, name);
   Unload();
 }
 

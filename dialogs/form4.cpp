@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "dialogs/look.h"
-#include "platform/io/settings.h"
 #include "player/form1.h"
 #include "state/module1.h"
 
@@ -80,7 +79,7 @@ Form4::Form4() : Window("Form4") {
 }
 
 void Form4::ShowUnlockedChapters() {
-  const int last = LastReachedIndex(io::GetSetting(Module1::kAppName, Module1::kSection, Module1::kKeyChapterNo, u"0"));
+  const int last = LastReachedIndex(Module1::ReadChapterNoText());
   for (int i = 0; i <= last; ++i) Command1[i].set_visible(true);
 }
 

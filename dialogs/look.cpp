@@ -1,8 +1,8 @@
 #include "dialogs/look.h"
 
-#include <iostream>
 #include <string>
 
+#include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 
 namespace dialogs {
@@ -11,7 +11,7 @@ media::Picture LoadArt(std::string_view file) {
   const std::string relative = "art/" + std::string(file);
   const auto path = io::ResolveAppPath(relative);
   if (!path) {
-    std::cerr << relative << ": not a usable name below the application folder\n";
+    diag::Report(relative, "not a usable name below the application folder");
     return {};
   }
   return media::LoadPicture(*path);

@@ -25,9 +25,10 @@ bool PlanBitmapDraw(gdi::HANDLE bitmap, std::int32_t width, std::int32_t height,
 // blackening, AND and OR. Works for every format, size and mask mode.
 void DrawBitmapStepwise(gdi::HDC dest_dc, int x, int y, const BitmapGeometry& geometry, gdi::HANDLE bitmap);
 
-// One fused key-compare-and-select pass straight from the picture's pixels.
-// Takes only 32-bit pictures on 32-bit destinations, key-colour masks and no
-// stretch; answers false (drawing nothing) for anything else.
+// One pass straight from the picture's pixels, stretched, mirrored or not,
+// with either kind of mask. Takes only 32-bit pictures on 32-bit
+// destinations other than the picture itself; answers false (drawing
+// nothing) for anything else, and when the one-pass paths are off.
 bool DrawBitmapFused(gdi::HDC dest_dc, int x, int y, const BitmapGeometry& geometry, gdi::HANDLE bitmap);
 
 } // namespace DrawEffect::detail

@@ -1,5 +1,6 @@
 // The mask effects made of whole-rectangle raster operations only.
 #include "draw/draw_effect.h"
+#include "draw/fused_effects.h"
 #include "draw/working_parts.h"
 
 namespace DrawEffect {
@@ -40,6 +41,7 @@ void ApplyMaskEffect(HDC dest_dc, std::int16_t style, std::int32_t x, std::int32
 
 void FillKeyColor(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::FillKeyColor, dest_dc, x, y, width, height)) return;
   const COLORREF key = ToRgb(mask_color);
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface mask = MemorySurface::Monochrome(dest_dc, width, height);
@@ -59,6 +61,7 @@ void FillKeyColor(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
 
 void ShadeCheckerboard(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::ShadeCheckerboard, dest_dc, x, y, width, height)) return;
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface pattern = MemorySurface::Monochrome(dest_dc, width, height);
   if (!AllMade(pattern)) return;
@@ -75,6 +78,9 @@ void ShadePattern(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
   // An unknown pattern has no tile to repeat: it draws nothing.
   static constexpr const Tile* kTiles[] = {&kSparseShade, &kCheckerboard, &kDenseShade};
   if (width <= 0 || height <= 0 || pattern < 0 || pattern > 2) return;
+  static constexpr FusedEffect kFused[] = {FusedEffect::ShadePattern0, FusedEffect::ShadePattern1,
+                                           FusedEffect::ShadePattern2};
+  if (ApplyFused(kFused[pattern], dest_dc, x, y, width, height)) return;
   const COLORREF key = ToRgb(mask_color);
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface tiles = MemorySurface::Monochrome(dest_dc, width, height);
@@ -118,6 +124,7 @@ RegionCopy CopyWithMask(HDC dest_dc, int x, int y, int width, int height, DWORD 
 
 void DrawInverted(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::DrawInverted, dest_dc, x, y, width, height)) return;
   SavedColours kept(dest_dc);
   RegionCopy copy = CopyWithMask(dest_dc, x, y, width, height, NOTSRCCOPY);
   if (!copy.made()) return;
@@ -127,6 +134,7 @@ void DrawInverted(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
 
 void DrawDisabled(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::DrawDisabled, dest_dc, x, y, width, height)) return;
   SavedColours kept(dest_dc);
   RegionCopy copy = CopyWithMask(dest_dc, x, y, width, height, SRCCOPY);
   // The disabled look reaches a pixel beyond the shape (its highlight lies to
@@ -151,6 +159,7 @@ void DrawDisabled(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t widt
 
 void DrawHalftoneShape(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::DrawHalftoneShape, dest_dc, x, y, width, height)) return;
   const COLORREF key = ToRgb(mask_color);
   const COLORREF effect = ToRgb(effect_color);
   MemorySurface opaque = MemorySurface::Monochrome(dest_dc, width, height); // M1

@@ -1,13 +1,19 @@
-// The key-colour draw of a 32-bit picture as one pass over its pixels. The
-// raster path makes six whole-rectangle passes; this one reads each picture
-// and destination pixel once, selecting without branches so that it runs four
-// pixels at a time.
+// The transparent draw of a 32-bit picture as one pass over its pixels. The
+// raster path makes six whole-rectangle passes through a colour buffer S of
+// W x H (the picture stretched or mirrored into it) and its mask; this one
+// reads S's pixels straight from the picture by the same nearest-neighbour
+// rule and selects, eight pixels at a time.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "draw/bitmap_paths.h"
 #include "draw/draw_effect.h"
+#include "draw/fused_effects.h"
+#include "draw/transparency_rows.h"
+#include "draw/vector_rows.h"
 #include "draw/working_parts.h"
+#include "platform/gdi/stretch_rule.h"
 
 namespace DrawEffect::detail {
 
@@ -15,66 +21,107 @@ using namespace gdi;
 
 namespace {
 
-using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-
 // Colour rows hold 0x00RRGGBB.
-inline std::uint32_t PixelOf(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
-
-inline std::uint32_t Select(std::uint32_t d, std::uint32_t p, std::uint32_t key) {
-  const std::uint32_t keep = -std::uint32_t((p & 0xFFFFFFu) == key);
-  return (d & keep) | (p & ~keep);
-}
+inline Word PixelOf(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
 // dest[i] = picture[i] (mirrored: picture[-i]) unless that is the key colour.
-// Eight pixels a step.
 template <bool kMirrored>
-__attribute__((always_inline)) inline void DrawRow(std::uint32_t* dest, const std::uint32_t* picture, int n,
-                                                   std::uint32_t key) {
-  const Pixels8 keys = {key, key, key, key, key, key, key, key};
-  const std::uint32_t m = 0xFFFFFFu;
-  const Pixels8 rgb = {m, m, m, m, m, m, m, m};
+__attribute__((always_inline)) inline void DrawRow(Word* dest, const Word* picture, int n, Word key) {
+  const Words8 keys = Splat(key), rgb = Splat(kRgb);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    // Unaligned loads and stores through memcpy; vectors passed to helper
-    // functions would change the calling convention between the two builds.
-    Pixels8 p, d;
-    std::memcpy(&p, kMirrored ? picture - i - 7 : picture + i, sizeof p);
+    Words8 p = Load8(kMirrored ? picture - i - 7 : picture + i);
     if constexpr (kMirrored) p = __builtin_shufflevector(p, p, 7, 6, 5, 4, 3, 2, 1, 0);
-    std::memcpy(&d, dest + i, sizeof d);
-    const Pixels8 keep = (Pixels8)((p & rgb) == keys);
-    d = (d & keep) | (p & ~keep);
-    std::memcpy(dest + i, &d, sizeof d);
+    const Words8 keep = Where((p & rgb) == keys);
+    Store8(dest + i, (Load8(dest + i) & keep) | (p & ~keep));
   }
-  for (; i < n; ++i) dest[i] = Select(dest[i], kMirrored ? picture[-i] : picture[i], key);
+  for (; i < n; ++i) {
+    const Word p = kMirrored ? picture[-i] : picture[i];
+    if ((p & kRgb) != key) dest[i] = p;
+  }
 }
 
-// Each row function is built twice on x86, so that machines with 256-bit
-// vectors use them and others run the same code in two 128-bit halves.
-#if defined(__x86_64__) || defined(__i386__)
-#define LN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define LN_VECTOR_CLONES
-#endif
-
-LN_VECTOR_CLONES void DrawRowForward(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
+LN_VECTOR_CLONES void DrawRowForward(Word* dest, const Word* picture, int n, Word key) {
   DrawRow<false>(dest, picture, n, key);
 }
-LN_VECTOR_CLONES void DrawRowMirrored(std::uint32_t* dest, const std::uint32_t* picture, int n, std::uint32_t key) {
+LN_VECTOR_CLONES void DrawRowMirrored(Word* dest, const Word* picture, int n, Word key) {
   DrawRow<true>(dest, picture, n, key);
 }
+// out[2i] = out[2i + 1] = in[i] for i < n; out holds 2n words and 8 spare.
+LN_VECTOR_CLONES void DoubleRow(const Word* in, int n, Word* out) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Words8 v = Load8(in + i);
+    Store8(out + 2 * i, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
+    Store8(out + 2 * i + 8, __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
+  }
+  for (; i < n; ++i) out[2 * i] = out[2 * i + 1] = in[i];
+}
+
+// Rows of the colour buffer S, straight from the picture where a row of S is
+// one of its rows, else gathered once per picture row.
+class BufferRows : public ImageRows {
+public:
+  BufferRows(const BitmapView& picture, const BitmapGeometry& g) : picture_(picture), g_(g) {
+    rows_.resize(std::size_t(g.height));
+    for (int j = 0; j < g.height; ++j) rows_[std::size_t(j)] = int(StretchSourceOffset(j, g.height, g.natural_height));
+    direct_ = !g.mirrored && g.width == g.natural_width;
+    if (!direct_) {
+      columns_.resize(std::size_t(g.width));
+      for (int i = 0; i < g.width; ++i) {
+        const int k = g.mirrored ? g.width - 1 - i : i;
+        columns_[std::size_t(i)] = int(StretchSourceOffset(k, g.width, g.natural_width));
+      }
+      gathered_.resize(std::size_t(g.width) + 8);
+      // Doubled columns (the nearest-neighbour rule then reads column i / 2)
+      // are gathered by vector shuffles.
+      doubled_ = !g.mirrored && g.width == 2 * g.natural_width;
+    }
+  }
+  int PictureRow(int j) const { return rows_[std::size_t(j)]; }
+  const Word* PictureRowPixels(int j) const {
+    return reinterpret_cast<const Word*>(picture_.row0 + std::ptrdiff_t(PictureRow(j)) * picture_.stride);
+  }
+  const Word* Row(int j) override {
+    const Word* in = PictureRowPixels(j);
+    if (direct_) return in;
+    if (PictureRow(j) != gathered_row_) {
+      if (doubled_) DoubleRow(in, g_.natural_width, gathered_.data());
+      else {
+        const int* c = columns_.data();
+        Word* out = gathered_.data();
+        for (int i = 0; i < g_.width; ++i) out[i] = in[c[i]];
+      }
+      gathered_row_ = PictureRow(j);
+    }
+    return gathered_.data();
+  }
+
+private:
+  BitmapView picture_;
+  BitmapGeometry g_;
+  bool direct_ = false, doubled_ = false;
+  std::vector<int> rows_, columns_;
+  std::vector<Word> gathered_;
+  int gathered_row_ = -1;
+};
 
 } // namespace
 
 bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE bitmap) {
-  if (mask_mode != -1 || g.width != g.natural_width || g.height != g.natural_height) return false;
+  if (!FusedPathsOn()) return false;
   const HBITMAP dest_bitmap = SelectedBitmap(dest_dc);
   if (!dest_bitmap || Obj(dest_bitmap) == bitmap) return false; // a picture drawn onto itself needs its copy
   const BitmapView picture = ViewBitmap(AsBitmap(bitmap));
   const BitmapView dest = ViewBitmap(dest_bitmap);
   if (picture.bits_per_pixel != 32 || dest.bits_per_pixel != 32 || !picture.row0 || !dest.row0) return false;
-  if (picture.width != g.width || picture.height != g.height) return false;
+  if (picture.width != g.natural_width || picture.height != g.natural_height) return false;
+  // Sizes the raster path could not make its buffers for draw nothing there.
+  if (!BitmapSizeAllowed(g.width, g.height) || !BitmapSizeAllowed(g.natural_width, g.natural_height)) return false;
 
-  const std::uint32_t key = PixelOf(ToRgb(mask_color));
+  BufferRows rows(picture, g);
+  const bool edge_mode = mask_mode != -1;
+  const TransparencyRows mask(g.width, g.height, rows, edge_mode, PixelOf(ToRgb(mask_color)));
   // The region (x, y, W, H) clipped to the destination, in 64 bits so that no
   // position near the ends of the int range wraps.
   const std::int64_t left = std::max<std::int64_t>(x, 0);
@@ -83,12 +130,21 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + g.height, dest.height);
   if (left >= right || top >= bottom) return true;
   const int n = int(right - left);
+  const int column = int(left - x); // the region's column at `left`
+  const bool unit = g.width == g.natural_width;
   for (std::int64_t row = top; row < bottom; ++row) {
-    auto* out = reinterpret_cast<std::uint32_t*>(dest.row0 + row * dest.stride) + left;
-    const auto* in = reinterpret_cast<const std::uint32_t*>(picture.row0 + (row - y) * picture.stride);
-    const std::int64_t column = left - x; // the region's column at `left`
-    if (g.mirrored) DrawRowMirrored(out, in + (g.natural_width - 1 - column), n, key);
-    else DrawRowForward(out, in + column, n, key);
+    const int j = int(row - y);
+    Word* out = reinterpret_cast<Word*>(dest.row0 + row * dest.stride) + left;
+    if (edge_mode) {
+      // Pixels carry no top byte, so the opaque spans are plain copies.
+      const Word* s = rows.Row(j) + column;
+      mask.ForOpaqueSpans(j, column, n,
+                          [&](int b, int e) { std::memcpy(out + b, s + b, sizeof(Word) * std::size_t(e - b)); });
+    } else if (unit && g.mirrored) {
+      DrawRowMirrored(out, rows.PictureRowPixels(j) + (g.natural_width - 1 - column), n, mask.colour());
+    } else {
+      DrawRowForward(out, rows.Row(j) + column, n, mask.colour());
+    }
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw/draw_effect.h"
+#include "draw/fused_effects.h"
 #include "draw/working_parts.h"
 
 namespace DrawEffect {
@@ -60,6 +61,7 @@ void ReworkOpaque(HDC dest_dc, int x, int y, int width, int height, bool mask_fi
 
 void BlendEffectColor(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::BlendEffectColor, dest_dc, x, y, width, height)) return;
   const Channels e = ChannelsOf(ToRgb(effect_color));
   ReworkOpaque(dest_dc, x, y, width, height, false, [&](std::uint8_t* p, std::size_t bytes) {
     const int channel[3] = {e.blue, e.green, e.red};
@@ -70,6 +72,7 @@ void BlendEffectColor(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t 
 
 void TintGray(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (ApplyFused(FusedEffect::TintGray, dest_dc, x, y, width, height)) return;
   const Channels e = ChannelsOf(ToRgb(effect_color));
   ReworkOpaque(dest_dc, x, y, width, height, true, [&](std::uint8_t* p, std::size_t bytes) {
     for (std::size_t i = 0; i + 2 < bytes; i += 3) {
@@ -87,6 +90,7 @@ void CrossFade(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, 
   if (width <= 0 || height <= 0) return;
   // Outside 0..256 a blend leaves the byte range; the nearest level is meant.
   const int blend = std::clamp<int>(level, 0, 256);
+  if (CrossFadeFused(dest_dc, x, y, width, height, source_dc, source_x, source_y, blend)) return;
   const COLORREF key = ToRgb(mask_color);
   const int w4 = RoundUpTo4(width);
   BITMAPINFO header = Header24(w4, height);

@@ -1,8 +1,8 @@
 // The playback driver: opening a chapter, reading it line by line until a
 // line asks to stop, and what the end of a chapter records.
-#include <cstdio>
 #include <string>
 
+#include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "platform/io/utf.h"
@@ -12,23 +12,22 @@
 #include "state/module1.h"
 
 namespace player {
-namespace {
-
-constexpr int kChannel = 1;
-
-} // namespace
 
 void Form1::OpenChapter(std::int16_t chapter) {
   const std::string name = "\\dat\\" + script::ChapterFileName(chapter);
   const std::optional<std::string> path = io::ResolveAppPath(name);
-  if (!path || !io::FileOpen(kChannel, *path)) {
+  if (!path || !io::FileOpen(kChapterChannel, *path)) {
     const std::string shown = path ? *path : io::AppFolder() + name;
-    std::fprintf(stderr, "%s: the chapter file cannot be opened; the player closes\n", shown.c_str());
+    diag::Report(shown, "the chapter file cannot be opened; the player closes");
     forms::MsgBox(u"シナリオファイルを開けません。\r\n" + io::Utf8ToUtf16(shown), kPlayerCaption);
     Unload();
     return;
   }
   chapter_path_ = *path;
+  if (jump_in_line_ > 0) {
+    JumpIn(); // once: the next chapter plays from its start
+    return;
+  }
   AdvanceScript();
 }
 
@@ -38,16 +37,19 @@ void Form1::AdvanceScript() {
   ClearMessageWindow();
   set_key_preview(false);
   if (!Pump()) return;
+  ReadOn();
+}
 
+void Form1::ReadOn() {
   while (true) {
     // The unload closes the channel: a run that outlived its window stops here.
     if (!is_loaded()) return;
-    if (io::FileEof(kChannel)) {
-      io::FileClose(kChannel);
+    if (io::FileEof(kChapterChannel)) {
+      io::FileClose(kChapterChannel);
       break;
     }
-    const std::u16string line = io::LineInput(kChannel);
-    where_ = chapter_path_ + ":" + std::to_string(io::Channels().LastLine(kChannel).number);
+    const std::u16string line = io::LineInput(kChapterChannel);
+    where_ = chapter_path_ + ":" + std::to_string(io::Channels().LastLine(kChapterChannel).number);
     const std::int16_t stop = ExecuteLine(line);
     ++counts_.lines;
     where_.clear();

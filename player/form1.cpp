@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/diag/diagnostics.h"
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
+#include "player/comforts.h"
 #include "player/fullscreen_keys.h"
 #include "player/services.h"
 #include "state/module1.h"
@@ -25,7 +27,9 @@ gdi::FontSpec Font(const char* face, double points, int weight) {
 
 } // namespace
 
-int SecondsInterval(int seconds) { return std::clamp(seconds, 1, 32) * 1000; }
+int SecondsInterval(int seconds) {
+  return std::clamp(seconds, script::kWaitSeconds.lowest, script::kWaitSeconds.highest) * 1000;
+}
 
 Form1::Form1() : Window("Form1") {
   SetUpLook();
@@ -39,13 +43,15 @@ Form1::Form1() : Window("Form1") {
   tm_Next.on_timer = [this] { tm_Next_Timer(); };
   tm_Wait.on_timer = [this] { tm_Wait_Timer(); };
   tm_Auto.on_timer = [this] { tm_Auto_Timer(); };
+  comforts_ = std::make_unique<Comforts>(*this);
+  input_filter = [this](const backend::Event& e) { return comforts_->Filter(e); };
   AddFullscreenKeys(*this);
 }
 
 // A window destroyed while still loaded runs no unload handler; its chapter
 // file must not stay open for the next player.
 Form1::~Form1() {
-  if (is_loaded()) io::FileClose(1);
+  if (is_loaded()) io::FileClose(kChapterChannel);
 }
 
 void Form1::SetUpLook() {
@@ -164,6 +170,7 @@ void Form1::ResetToLoadState() {
 
 void Form1::Form_Load() {
   ResetToLoadState();
+  comforts_->Loaded();
   tm_Auto.set_interval(SecondsInterval(Module1::message_timer));
   tm_Start.set_enabled(true);
 }
@@ -171,7 +178,8 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() {
   // Harmless when no chapter is open; a run still on the stack sees
   // is_loaded() false at its next pump and ends without reading.
-  io::FileClose(1);
+  io::FileClose(kChapterChannel);
+  comforts_->Unloaded();
 }
 
 void Form1::Form_KeyDown(int& key, int /*shift*/) {
@@ -197,6 +205,7 @@ void Form1::main_Click() {
 
 bool Form1::Pump() {
   forms::DoEvents();
+  comforts_->WaitWhileHeld();
   return is_loaded();
 }
 
@@ -205,9 +214,6 @@ bool Form1::Pause(int ms) {
   return is_loaded();
 }
 
-void Form1::Report(const std::string& what) const {
-  if (where_.empty()) std::fprintf(stderr, "%s\n", what.c_str());
-  else std::fprintf(stderr, "%s: %s\n", where_.c_str(), what.c_str());
-}
+void Form1::Report(const std::string& what) const { diag::Report(where_, what); }
 
 } // namespace player

@@ -1,5 +1,5 @@
 // Form1: the player window. It plays the chapter scripts: the driver
-// (driver.cpp) reads lines on file channel 1 and hands each to the
+// (driver.cpp) reads lines on kChapterChannel and hands each to the
 // interpreter (interpreter.cpp), which calls the stage (stage.cpp), the
 // message window (message_window.cpp), the dialogs and the sound service.
 //
@@ -17,18 +17,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/forms/forms.h"
+#include "script/commands.h"
 
 namespace player {
 
+class Comforts;
+
 inline constexpr std::u16string_view kPlayerCaption = u"ルミナ ノクターン";
-inline constexpr int kStageWidth = 600;
-inline constexpr int kStageHeight = 400;
-inline constexpr int kStripWidth = 200;
+inline constexpr int kStageWidth = script::kStagePicture.width;
+inline constexpr int kStageHeight = script::kStagePicture.height;
+inline constexpr int kStripWidth = script::kSpritePicture.width;
 inline constexpr int kSpriteHolders = 23;
+// The text-file channel of the open chapter; the player keeps at most one
+// file open.
+inline constexpr int kChapterChannel = 1;
 
 class Form1 : public forms::Window {
 public:
@@ -40,6 +48,9 @@ public:
   // 1: stop reading, 0: go on.
   std::int16_t ExecuteLine(std::u16string_view line);
   void AdvanceScript();
+  // The next chapter opened runs its lines before `line` at once, without
+  // sound or dialogs, and plays on from `line` (jump_in.cpp).
+  void JumpInAt(int line) { jump_in_line_ = line; }
 
   // ---- stage ----
   void ShowBackground(std::int16_t n);
@@ -89,6 +100,10 @@ public:
   forms::Timer tm_Wait{*this, "tm_Wait", 0, false};
   forms::Timer tm_Auto{*this, "tm_Auto", 0, false};
 
+  // History, skip, the hidden band and the other comforts (comforts.h);
+  // their controls lie above all of the above.
+  Comforts& comforts() { return *comforts_; }
+
 private:
   // ---- event handlers ----
   void Form_Load();
@@ -105,6 +120,10 @@ private:
   void ResetToLoadState();
   void FitEndingPanel();
   void ChapterEnded();
+  // Reads and executes lines until one stops reading or the chapter ends.
+  void ReadOn();
+  void JumpIn();
+  void FastForward(std::u16string_view line);
 
   // Lets waiting events run once; false when the window was closed meanwhile.
   bool Pump();
@@ -116,6 +135,13 @@ private:
   // One line on standard error, prefixed with the script line being run.
   void Report(const std::string& what) const;
   void ReportMessageProblem(std::u16string_view line, bool too_short) const;
+  // One command of a line, read through the command table (interpreter.cpp);
+  // false when the line was skipped.
+  bool CarryOut(const script::Command& command, std::u16string_view line);
+  std::optional<std::int16_t> NumberArgument(const script::Command& command, const script::LineArgument& arg);
+  bool Wait(int seconds, std::u16string_view text);
+  bool PlayScriptSound(const script::Command& command, const script::LineArgument& arg);
+  bool Message(bool waiting, const script::LineArgument& arg);
   void ShowSpriteOnDemand(int k, int n);
 
   std::int16_t overlay_mode_ = 0;
@@ -125,6 +151,8 @@ private:
   std::string where_;
   PlayCounts counts_;
   std::string chapter_path_;
+  int jump_in_line_ = 0;
+  std::unique_ptr<Comforts> comforts_;
 };
 
 // A timer interval of `seconds` x 1000 ms in 16 bits: seconds are held to

@@ -2,6 +2,8 @@
 // effect on msg1, one 16-pixel cell per character and 18-pixel rows.
 #include <string>
 
+#include "platform/codepage/cp932.h"
+#include "player/comforts.h"
 #include "player/form1.h"
 #include "script/syntax.h"
 #include "state/module1.h"
@@ -28,6 +30,11 @@ void Form1::ShowMessage(std::u16string_view argument) {
     ReportMessageProblem(argument, false);
   }
   msg0.set_caption(message.speaker.text);
+  {
+    std::vector<std::u16string> lines;
+    for (const script::MessageField& line : message.lines) lines.push_back(line.text);
+    comforts_->MessageShown(message.speaker.text, lines);
+  }
   if (!Pump()) return;
 
   int top = 0;
@@ -38,19 +45,19 @@ void Form1::ShowMessage(std::u16string_view argument) {
       x += kCell;
       // Read afresh for every character: the settings dialog may change it
       // in the middle of a message.
-      const std::int16_t speed = Module1::message_speed;
+      const std::int16_t speed = comforts_->skip.active() ? std::int16_t(kInstant) : Module1::message_speed;
       if (speed < kInstant) {
         if (!Pause((speed + 1) * 50) || !Pump()) return;
       }
     }
-    if (Module1::message_speed >= kInstant && !Pump()) return;
+    if ((comforts_->skip.active() || Module1::message_speed >= kInstant) && !Pump()) return;
     top += kRow;
   }
 }
 
 void Form1::TypeCharacter(char16_t c, int x, int top) {
   gdi::RECT rect{x, top, kClipRight, kClipBottom};
-  const std::string bytes = gdi::ToCodePage932(c);
+  const std::string bytes = codepage::Encode932Unit(c);
   gdi::DrawText(msg1.hDC(), bytes.c_str(), -1, &rect, 0);
   // Only the cell changed (the surface was brought up to date by the pump
   // before the text); two cells by two rows leave room for any overhang.

@@ -1,5 +1,5 @@
-// Script text as it is quoted in a report line: UTF-8, with control
-// characters escaped so that a report stays one line.
+// Script text as it is quoted in a report line: UTF-8; diag::Report escapes
+// its control characters, so that a report stays one line.
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "platform/io/utf.h"
 #include "player/form1.h"
 #include "player/shown_text.h"
-#include "script/syntax.h"
+#include "script/commands.h"
 #include "state/module1.h"
 
 namespace player {
@@ -16,7 +16,7 @@ namespace {
 
 constexpr forms::Colour kBlack = gdi::RGB(0, 0, 0);
 constexpr forms::Colour kWhite = gdi::RGB(255, 255, 255);
-constexpr int kHighestSprite = 399;
+constexpr int kHighestSprite = script::kSpriteNumbers.highest;
 
 void Copy(forms::PictureBox& from, forms::PictureBox& to, int x, int y, int w, int h) {
   gdi::BitBlt(to.hDC(), x, y, w, h, from.hDC(), x, y, gdi::SRCCOPY);
@@ -77,7 +77,10 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   const int x = (slot - 5) * kStripWidth;
   const bool mirrored = n < 0;
   const int number = std::abs(int(n));
-  CopyStage(main, work);
+  // work becomes main with strip x rebuilt from the background: the other
+  // strips come from main, this one from back.
+  if (x > 0) Copy(main, work, 0, 0, x, kStageHeight);
+  if (x + kStripWidth < kStageWidth) Copy(main, work, x + kStripWidth, 0, kStageWidth - x - kStripWidth, kStageHeight);
   Copy(back, work, x, 0, kStripWidth, kStageHeight);
   if (number > 0) {
     const int k = Module1::FindSpriteSlot(std::int16_t(std::min(number, 32767)));
@@ -86,8 +89,8 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
     DrawEffect::DrawPictureTransparent(work.hDC(), x, 0, mirrored ? -kStripWidth : kStripWidth, kStageHeight,
                                        Ref(chara[k].picture()));
   }
-  CopyStage(work, main);
-  // Only strip x changed: the other strips went from main to work and back.
+  // work and main now differ only in strip x.
+  Copy(work, main, x, 0, kStripWidth, kStageHeight);
   const forms::Rect stage = main.ClientRectInWindow();
   RefreshNow(forms::Intersect({stage.x + x, stage.y, kStripWidth, stage.height}, stage));
   Pump();
@@ -97,7 +100,8 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
 // rather than drawing whatever an earlier, longer list left there.
 void Form1::ShowSpriteOnDemand(int k, int n) {
   if (n > kHighestSprite) {
-    Report("sprite " + std::to_string(n) + " has no picture (numbers end at 399); the strip shows the background");
+    Report("sprite " + std::to_string(n) + " has no picture (numbers end at " + std::to_string(kHighestSprite) +
+           "); the strip shows the background");
     chara[k].LoadPicture(media::Picture());
     spare_sprite_ = -1;
     return;
@@ -128,7 +132,8 @@ void Form1::PreloadSprites(std::u16string_view list) {
     }
     const int id = std::abs(int(field.number.value));
     if (id > kHighestSprite) {
-      note("sprite " + std::to_string(id) + " has no picture (numbers end at 399), left out");
+      note("sprite " + std::to_string(id) + " has no picture (numbers end at " + std::to_string(kHighestSprite) +
+           "), left out");
       continue;
     }
     if (count == Module1::kSpriteListSize) {

@@ -86,7 +86,14 @@ void SaveSettings() {
   Write(kKeySoundUse, NumberText(sound_use));
 }
 
-std::int16_t ReadChapterNo() { return ReadStoredNumber(Read(kKeyChapterNo, u"0"), kPrologue, kEpilogue, kPrologue); }
+void SaveHeroName(std::int16_t hero, std::u16string_view name) {
+  (hero == 1 ? chara_nm : chara_nm2) = name;
+  Write(hero == 1 ? kKeyCharaNm : kKeyCharaNm2, name);
+}
+
+std::u16string ReadChapterNoText() { return Read(kKeyChapterNo, u"0"); }
+
+std::int16_t ReadChapterNo() { return ReadStoredNumber(ReadChapterNoText(), kPrologue, kEpilogue, kPrologue); }
 
 void WriteChapterNo(std::int16_t chapter) { Write(kKeyChapterNo, NumberText(chapter)); }
 

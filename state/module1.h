@@ -58,9 +58,15 @@ void ResetGameState();
 void LoadSettings();
 // Names and options to the store; never Chapter_no.
 void SaveSettings();
+// Hero 1's name (chara_nm) or hero 2's (chara_nm2), in memory and in the
+// store; nothing else is written.
+void SaveHeroName(std::int16_t hero, std::u16string_view name);
 
 // The reached chapter as stored (default 0), clamped into 0..5.
 std::int16_t ReadChapterNo();
+// Chapter_no exactly as stored ("0" when missing), for a reader with a rule
+// of its own (the chapter select).
+std::u16string ReadChapterNoText();
 // Writes Chapter_no as plain decimal text.
 void WriteChapterNo(std::int16_t chapter);
 

@@ -1,12 +1,15 @@
 // Writes the program's artwork into one folder:
 //   ln_make_art <folder>
 // title, settings, profile and button pictures (PNG), the balloon marker and
-// the program icon (ICO), and the icon as PNG for the desktop entry.
+// the program icon (ICO), and the icon as PNG for the window.
+//   ln_make_art --icons <folder>
+// The icon for the desktop, as a hicolor theme tree below folder:
+// <n>x<n>/apps/lumina-nocturne.png and scalable/apps/lumina-nocturne.svg.
+#include "platform/diag/diagnostics.h"
 #include "tools/paint/figures.h"
 #include "tools/paint/paint.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -247,10 +250,11 @@ void DrawMarker(Canvas& canvas) {
   canvas.MarkDirty();
 }
 
-// The program icon: a crescent moon and a small star on a night-blue disc.
-void DrawIcon(Canvas& canvas) {
-  cairo_t* cr = canvas.cr();
-  const double s = canvas.width() / 32.0;
+// The program icon, size pixels square: a crescent moon and a small star on
+// a night-blue disc. Only paths, clips and fills over the ground, so that the
+// vector surface keeps it as vectors.
+void DrawIcon(cairo_t* cr, double size) {
+  const double s = size / 32.0;
   cairo_scale(cr, s, s);
   cairo_arc(cr, 16, 16, 15, 0, 2 * kPi);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 32);
@@ -259,25 +263,44 @@ void DrawIcon(Canvas& canvas) {
   cairo_set_source(cr, sky);
   cairo_fill(cr);
   cairo_pattern_destroy(sky);
-  cairo_push_group(cr);
+  // The moon's disc less the disc that hides it: within the first, the
+  // even-odd rule leaves what the second does not cover.
+  cairo_save(cr);
   cairo_arc(cr, 14, 17, 10, 0, 2 * kPi);
+  cairo_clip_preserve(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 19, 13, 9, 0, 2 * kPi);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_set_source_rgb(cr, 0.99, 0.93, 0.62);
   cairo_fill(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_arc(cr, 19, 13, 9, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pop_group_to_source(cr);
-  cairo_paint(cr);
+  cairo_restore(cr);
   Star(cr, 23, 21, 4);
   cairo_set_source_rgb(cr, 0.75, 0.97, 0.78);
   cairo_fill(cr);
 }
 
+constexpr char kIconName[] = "lumina-nocturne";
+
+bool DrawThemeIcons(const std::string& root) {
+  bool ok = true;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    const std::string folder = root + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    Canvas canvas(size, size);
+    DrawIcon(canvas.cr(), size);
+    ok &= paint::MakeFolder(folder) && canvas.WritePng(folder + "/" + kIconName + ".png");
+  }
+  const std::string folder = root + "/scalable/apps";
+  if (!paint::MakeFolder(folder)) return false;
+  ok &= paint::WriteSvg(folder + "/" + kIconName + ".svg", 256, 256, [](cairo_t* cr) { DrawIcon(cr, 256); });
+  return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") return DrawThemeIcons(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: ln_make_art <folder>\n");
+    diag::Report("ln_make_art", "usage: ln_make_art <folder>, or ln_make_art --icons <folder>");
     return 2;
   }
   const std::string folder = argv[1];
@@ -311,8 +334,8 @@ int main(int argc, char** argv) {
   }
   {
     Canvas small(16, 16), large(32, 32);
-    DrawIcon(small);
-    DrawIcon(large);
+    DrawIcon(small.cr(), small.width());
+    DrawIcon(large.cr(), large.width());
     // The large image first: loaders that take a single image take the first.
     ok &= paint::WriteIco(folder + "/icon.ico", {&large, &small});
     ok &= small.WritePng(folder + "/icon16.png");

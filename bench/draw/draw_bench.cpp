@@ -1,15 +1,21 @@
 // The stage's two transparent draws (a 600 x 400 event picture, a mirrored
-// 200 x 400 sprite) beside SDL's colour-key blit and a plain memcpy of the
-// same pixels, all in one run, so that the ratios hold on any machine.
+// 200 x 400 sprite), a stretched draw, an edge-mask draw and every mask
+// effect on the stage, beside SDL's colour-key blit and a plain memcpy of the
+// destination's pixels, all in one run, so that the ratios hold on any
+// machine. Goals: each one-pass entry within 3x memcpy of its destination's
+// bytes, the raster-path entries within 10x.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/bitmap_paths.h"
 #include "draw/draw_effect.h"
+#include "draw/fused_effects.h"
 #include "draw/working_parts.h"
 
 namespace {
@@ -107,6 +113,73 @@ void BM_Raster_Event(benchmark::State& state) {
   }
 }
 
+// A 300 x 200 picture stretched to the whole stage.
+void BM_Draw_Stretched(benchmark::State& state) {
+  const std::vector<std::uint32_t> pixels = MakePixels(300, 200, 1.25);
+  Stage s(pixels, 300, 200);
+  state.counters["key_share"] = KeyShare(pixels);
+  for (auto _ : state) {
+    DrawEffect::DrawPictureTransparent(s.dc, 0, 0, 600, 400, s.ref());
+    benchmark::ClobberMemory();
+  }
+}
+
+// A sprite whose transparent area is the background around its figure.
+void BM_Draw_EdgeMask(benchmark::State& state) {
+  Stage s(SpritePixels(), 200, 400);
+  DrawEffect::mask_mode = 0;
+  for (auto _ : state) {
+    DrawEffect::DrawPictureTransparent(s.dc, 400, 0, 200, 400, s.ref());
+    benchmark::ClobberMemory();
+  }
+  DrawEffect::mask_mode = -1;
+}
+
+// A mask effect on the whole stage, holding an event picture; `fused` false
+// runs the raster steps instead, for reference.
+template <class Effect>
+void MaskEffect(benchmark::State& state, Effect effect, bool fused) {
+  Stage s(EventPixels(), 600, 400);
+  Stage source(SpritePixels(), 200, 400);
+  DrawEffect::DrawPictureTransparent(s.dc, 0, 0, 600, 400, s.ref());
+  gdi::BitBlt(source.dc, 0, 0, 600, 400, s.dc, 0, 0, gdi::SRCCOPY);
+  DrawEffect::detail::UseFusedPaths(fused);
+  for (auto _ : state) {
+    effect(s.dc, source.dc);
+    benchmark::ClobberMemory();
+  }
+  DrawEffect::detail::UseFusedPaths(true);
+}
+
+void RegisterMaskEffects() {
+  using Fn = void (*)(gdi::HDC, gdi::HDC);
+  static const std::pair<const char*, Fn> effects[] = {
+      {"FillKeyColor", [](gdi::HDC d, gdi::HDC) { DrawEffect::FillKeyColor(d, 0, 0, 600, 400); }},
+      {"ShadeCheckerboard", [](gdi::HDC d, gdi::HDC) { DrawEffect::ShadeCheckerboard(d, 0, 0, 600, 400); }},
+      {"BlendEffectColor", [](gdi::HDC d, gdi::HDC) { DrawEffect::BlendEffectColor(d, 0, 0, 600, 400); }},
+      {"TintGray", [](gdi::HDC d, gdi::HDC) { DrawEffect::TintGray(d, 0, 0, 600, 400); }},
+      {"ShadePattern0", [](gdi::HDC d, gdi::HDC) { DrawEffect::ShadePattern(d, 0, 0, 600, 400, 0); }},
+      {"ShadePattern1", [](gdi::HDC d, gdi::HDC) { DrawEffect::ShadePattern(d, 0, 0, 600, 400, 1); }},
+      {"ShadePattern2", [](gdi::HDC d, gdi::HDC) { DrawEffect::ShadePattern(d, 0, 0, 600, 400, 2); }},
+      {"CrossFade", [](gdi::HDC d, gdi::HDC src) { DrawEffect::CrossFade(d, 0, 0, 600, 400, src, 0, 0, 128); }},
+      {"DrawInverted", [](gdi::HDC d, gdi::HDC) { DrawEffect::DrawInverted(d, 0, 0, 600, 400); }},
+      {"DrawDisabled", [](gdi::HDC d, gdi::HDC) { DrawEffect::DrawDisabled(d, 0, 0, 600, 400); }},
+      {"DrawHalftoneShape", [](gdi::HDC d, gdi::HDC) { DrawEffect::DrawHalftoneShape(d, 0, 0, 600, 400); }},
+  };
+  for (const auto& [name, fn] : effects) {
+    const Fn f = fn;
+    benchmark::RegisterBenchmark((std::string("MaskEffect/") + name + "/600x400").c_str(), [f](benchmark::State& st) {
+      MaskEffect(st, f, true);
+    })->Unit(benchmark::kMicrosecond);
+  }
+  for (const auto& [name, fn] : effects) {
+    const Fn f = fn;
+    benchmark::RegisterBenchmark((std::string("MaskEffect_raster_path/") + name + "/600x400").c_str(),
+                                 [f](benchmark::State& st) { MaskEffect(st, f, false); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
 SDL_Surface* SurfaceOf(const std::vector<std::uint32_t>& pixels, int width, int height) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
   for (int y = 0; y < height; ++y)
@@ -152,6 +225,8 @@ void BM_Memcpy_Sprite(benchmark::State& state) { Memcpy(state, 200, 400); }
 
 BENCHMARK(BM_Draw_Event)->Name("DrawPictureTransparent/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Draw_Sprite)->Name("DrawPictureTransparent/mirrored/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Draw_Stretched)->Name("DrawPictureTransparent/stretched/600x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Draw_EdgeMask)->Name("DrawPictureTransparent/edge_mask/200x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raster_Event)->Name("DrawPictureTransparent_raster_path/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raster_Sprite)->Name("DrawPictureTransparent_raster_path/mirrored/200x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sdl_Event)->Name("SDL_BlitSurface_colorkey/600x400")->Unit(benchmark::kMicrosecond);
@@ -161,4 +236,11 @@ BENCHMARK(BM_SdlRle_Sprite)->Name("SDL_BlitSurface_colorkey_rle/200x400")->Unit(
 BENCHMARK(BM_Memcpy_Event)->Name("memcpy/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy_Sprite)->Name("memcpy/200x400")->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RegisterMaskEffects();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/io/text_file.h"
+#include "platform/codepage/cp932.h"
 #include "platform/io/utf.h"
 #include "script/syntax.h"
 
@@ -104,7 +104,7 @@ bool WriteOurs(const fs::path& dir, SDL_Surface* back, SDL_Surface* sprite) {
       u"8 1," + std::u16string(kSpeaker) + u"," + std::u16string(kLine1) + u"," + std::u16string(kLine2),
   };
   std::string script;
-  for (const std::u16string& l : lines) script += io::EncodeCodePage932(l) + "\r\n";
+  for (const std::u16string& l : lines) script += codepage::Encode932(l) + "\r\n";
   return WriteFile(dir / "dat" / script::ChapterFileName(0), script) &&
          SaveBmp24(back, dir / "img" / script::BackgroundFileName(kBackground)) &&
          SaveBmp24(sprite, dir / "img" / script::SpriteFileName(kSprite));
@@ -117,7 +117,7 @@ bool WriteOnscripter(const fs::path& dir, SDL_Surface* back, SDL_Surface* sprite
   const std::u16string script = u"*define\r\ngame\r\n*start\r\nbg \"back.bmp\",1\r\nld c,\":l;sprite.bmp\",1\r\n" +
                                 std::u16string(kSpeaker) + u"「" + std::u16string(kLine1) + std::u16string(kLine2) +
                                 u"」\\\r\nend\r\n";
-  return WriteFile(dir / "0.txt", io::EncodeCodePage932(script)) && SaveBmp24(back, dir / "back.bmp") &&
+  return WriteFile(dir / "0.txt", codepage::Encode932(script)) && SaveBmp24(back, dir / "back.bmp") &&
          SaveBmp24(sprite, dir / "sprite.bmp");
 }
 

@@ -1,20 +1,28 @@
-// The player's two hot paths on the headless backend, each beside a memcpy
-// of the bytes it must at least touch, in the same run:
-//   PlaceCharacter: two whole-stage copies, a strip copy, a transparent draw,
-//                   the refresh of main and its pump; against one 600 x 400
-//                   stage (goal: within 8x).
+// The player's hot paths on the headless backend, each beside a memcpy of
+// the bytes it must at least touch, in the same run:
+//   PlaceCharacter: work rebuilt from main and the background strip, a
+//                   transparent draw, the strip back into main, its refresh
+//                   and the pump; against one 600 x 400 stage (goal: within 3x).
+//   ShowPicture/cached: a background shown again (the picture file read
+//                   before); against one stage (goal: within 3x).
 //   TypedCharacter: one character drawn into msg1 and msg1 refreshed; against
 //                   msg1's 569 x 81 image (goal: within 4x).
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "draw/draw_effect.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/forms/forms.h"
+#include "platform/io/paths.h"
 #include "player/form1.h"
 #include "state/module1.h"
 
@@ -69,6 +77,40 @@ void PlaceCharacter(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * 600 * 400 * 4);
 }
 BENCHMARK(PlaceCharacter);
+
+// An application folder holding one 600 x 400 background, as the shipped
+// pictures are stored: a PNG with smooth shading and some grain.
+struct PictureFolder {
+  std::string root;
+  PictureFolder() {
+    char pattern[] = "/tmp/ln_player_bench_XXXXXX";
+    root = mkdtemp(pattern);
+    std::filesystem::create_directories(root + "/img");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 24, SDL_PIXELFORMAT_RGB24);
+    std::uint32_t grain = 12345;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 600; ++x) {
+        grain = grain * 1103515245u + 12345u;
+        auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 3;
+        p[0] = std::uint8_t(x * 255 / 600 + (grain >> 28));
+        p[1] = std::uint8_t(y * 255 / 400);
+        p[2] = std::uint8_t(128 + (grain >> 29));
+      }
+    IMG_SavePNG(s, (root + "/img/back01").c_str());
+    SDL_FreeSurface(s);
+  }
+  ~PictureFolder() { std::filesystem::remove_all(root); }
+};
+
+void ShowPictureCached(benchmark::State& state) {
+  static PictureFolder folder;
+  io::SetAppFolder(folder.root);
+  Player& p = Shared();
+  p.form.ShowBackground(1); // the first showing reads the file
+  for (auto _ : state) p.form.ShowBackground(1);
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * 600 * 400 * 4);
+}
+BENCHMARK(ShowPictureCached)->Name("ShowPicture/cached");
 
 void TypedCharacter(benchmark::State& state) {
   Player& p = Shared();

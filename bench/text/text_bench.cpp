@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage/cp932.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -38,7 +39,7 @@ struct Surface {
   }
   // One character of the typewriter effect, in cell i of row 0.
   void Type(std::size_t i) {
-    std::string bytes = ToCodePage932(kLine[i % kLine.size()]);
+    std::string bytes = codepage::Encode932Unit(kLine[i % kLine.size()]);
     RECT rect{LONG(i % 35) * 16, 0, 561, 81};
     DrawText(dc, bytes.c_str(), -1, &rect, 0);
   }

@@ -6,11 +6,11 @@
 // <folder>/snd/: the sound effects as WAV.
 #include "data/generator/scenery.h"
 #include "data/generator/sounds.h"
+#include "platform/diag/diagnostics.h"
 #include "script/syntax.h"
 #include "tools/paint/figures.h"
 #include "tools/paint/paint.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ bool WriteScene(const std::string& img, const Scene& scene) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: ln_make_story_media <folder>\n");
+    diag::Report("ln_make_story_media", "usage: ln_make_story_media <folder>");
     return 2;
   }
   const std::string img = std::string(argv[1]) + "/img", snd = std::string(argv[1]) + "/snd";

@@ -9,6 +9,7 @@
 #include "fuzz/entries/common.h"
 #include "fuzz/entries/entries.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/codepage/cp932.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/io/paths.h"
@@ -116,7 +117,7 @@ void WithPlayer(const std::function<void(player::Form1&)>& fn) {
     fn(form);
     form.Unload();
   }
-  io::FileClose(1);
+  io::FileClose(player::kChapterChannel);
   Check(gdi::CountLiveObjects() == live, "the player left a platform object alive after it closed");
 }
 
@@ -150,7 +151,7 @@ void ScriptLines(const std::uint8_t* data, std::size_t size) {
       SplitLines(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 16);
   WithPlayer([&](player::Form1& form) {
     for (const std::string& bytes : lines) {
-      const std::int16_t result = form.ExecuteLine(io::DecodeCodePage932(bytes));
+      const std::int16_t result = form.ExecuteLine(codepage::Decode932(bytes));
       Check(result == 0 || result == 1, "ExecuteLine answered " + std::to_string(result));
       Check(form.is_loaded(), "a line closed the player");
       // As the driver does before it reads on.
@@ -182,7 +183,7 @@ void MessageArgument(const std::uint8_t* data, std::size_t size) {
         units += char16_t(std::uint8_t(piece[i]) | std::uint8_t(piece[i + 1]) << 8);
       parts.push_back(units);
     } else {
-      parts.push_back(io::DecodeCodePage932(piece));
+      parts.push_back(codepage::Decode932(piece));
     }
     if (nul == std::string_view::npos) break;
     rest.remove_prefix(nul + (utf16 ? 2 : 1));

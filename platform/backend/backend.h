@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/sound.h"
+#include "platform/media/speech.h"
+
 namespace backend {
 
 using WindowId = std::uint32_t; // 0 is no window
@@ -59,12 +62,15 @@ struct Event {
     Expose,      // the window must be presented again
     FocusLost,
     FocusGained,
+    KeyUp,      // key
+    MouseWheel, // x, y: the pointer; wheel: notches, positive away from the user
   };
   Kind kind = Kind::Expose;
   WindowId window = 0;
   int x = 0, y = 0;
   int button = 1; // 1 left, 2 middle, 3 right
   int key = 0;
+  int wheel = 0;
   bool shift = false, ctrl = false, alt = false;
   std::string text;
   int cursor = 0;
@@ -129,6 +135,18 @@ public:
   // pointer positions back before delivering them, and takes and gives
   // window positions and the screen size in those same units.
   virtual int Scale() const { return 1; }
+
+  // ---- audio ----
+  // The sound output, owned by the backend: the mixer on SDL, a recording
+  // double on the headless backend's virtual clock.
+  virtual media::SoundService& Sound() = 0;
+
+  // ---- speech ----
+  // Reads text aloud; the default says nothing and is never available.
+  virtual media::SpeechService& Speech() {
+    static media::NoSpeech none;
+    return none;
+  }
 
   // ---- optional ----
   // The caption changed after the window was created (UTF-8).

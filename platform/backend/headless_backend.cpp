@@ -1,12 +1,17 @@
 #include "platform/backend/headless_backend.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/diag/diagnostics.h"
 
 namespace backend {
 
@@ -161,11 +166,10 @@ void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int 
     std::uint32_t* first =
         r->image.data() + std::size_t(r->fit.y + y * scale) * r->image_width + r->fit.x + std::size_t(x0) * scale;
     if (scale == 1) {
-      // A plain loop the compiler vectorises: this runs on every refresh.
-      for (int x = x0; x < x1; ++x) first[x - x0] = src[x] & 0x00FFFFFF;
+      std::memcpy(first, src + x0, std::size_t(x1 - x0) * sizeof(std::uint32_t));
       continue;
     }
-    for (int x = x0; x < x1; ++x) std::fill_n(first + std::size_t(x - x0) * scale, scale, src[x] & 0x00FFFFFF);
+    for (int x = x0; x < x1; ++x) std::fill_n(first + std::size_t(x - x0) * scale, scale, src[x]);
     // The other rows of the enlarged row are copies of the first.
     const std::size_t bytes = std::size_t(x1 - x0) * scale * sizeof(std::uint32_t);
     for (int sy = 1; sy < scale; ++sy) std::memcpy(first + std::size_t(sy) * r->image_width, first, bytes);
@@ -186,7 +190,7 @@ std::optional<Event> HeadlessBackend::WaitEvent(Millis deadline) {
     if (now_ != before) continue; // the hook moved the clock: look again
     if (deadline == kForever) {
       if (idle_hook) continue;
-      std::fprintf(stderr, "%s:%d: headless wait with nothing to wait for; quitting\n", __FILE__, __LINE__);
+      diag::Report("headless backend", "a wait with nothing to wait for", "quitting");
       Event quit;
       quit.kind = Event::Kind::Quit;
       return quit;
@@ -239,6 +243,20 @@ void HeadlessBackend::InjectKey(WindowId window, int key, bool shift, bool ctrl,
   e.shift = shift;
   e.ctrl = ctrl;
   e.alt = alt;
+  Push(std::move(e));
+}
+
+void HeadlessBackend::InjectKeyUp(WindowId window, int key) {
+  Event e = Make(Event::Kind::KeyUp, window);
+  e.key = key;
+  Push(std::move(e));
+}
+
+void HeadlessBackend::InjectWheel(WindowId window, int x, int y, int notches) {
+  Event e = Make(Event::Kind::MouseWheel, window);
+  e.x = x;
+  e.y = y;
+  e.wheel = notches;
   Push(std::move(e));
 }
 
@@ -308,21 +326,72 @@ void HeadlessBackend::InjectClickScaled(WindowId window, int sx, int sy, int but
 std::uint32_t HeadlessBackend::PresentedPixel(WindowId window, int sx, int sy) const {
   const auto* r = Find(window);
   if (!r || sx < 0 || sy < 0 || sx >= r->image_width || sy >= r->image_height) return 0xFFFFFFFF;
-  return r->image[std::size_t(sy) * r->image_width + sx];
+  return r->image[std::size_t(sy) * r->image_width + sx] & 0x00FFFFFF;
 }
+
+namespace {
+
+// libpng reports an error by calling back; the message is kept and the
+// write unwinds to the setjmp in WritePng.
+struct PngWrite {
+  std::jmp_buf jump;
+  std::string error;
+};
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* w = static_cast<PngWrite*>(png_get_error_ptr(png));
+  w->error = message ? message : "libpng error";
+  std::longjmp(w->jump, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Rows of 0x00RRGGBB as an 8-bit RGB PNG; the reason on failure, empty on success.
+std::string WritePng(std::FILE* out, const std::uint32_t* pixels, int width, int height) {
+  PngWrite w;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, PngError, PngWarning);
+  if (!png) return "out of memory";
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row(std::size_t(width) * 3);
+  if (!info) w.error = "out of memory";
+  // Nothing with a destructor is made between here and the end.
+  else if (setjmp(w.jump) == 0) {
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* in = pixels + std::size_t(y) * width;
+      for (int x = 0; x < width; ++x) {
+        row[std::size_t(x) * 3] = png_byte(in[x] >> 16);
+        row[std::size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
+        row[std::size_t(x) * 3 + 2] = png_byte(in[x]);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return w.error;
+}
+
+} // namespace
 
 bool HeadlessBackend::SavePng(WindowId window, const std::string& path) const {
   const auto* r = Find(window);
   if (!r || r->image_width <= 0 || r->image_height <= 0) {
-    std::fprintf(stderr, "%s:%d: no image of window %u to save as %s\n", __FILE__, __LINE__, window, path.c_str());
+    diag::Report(path, "cannot save PNG", "no image of window " + std::to_string(window));
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(r->image.data()), r->image_width,
-                                                      r->image_height, 32, r->image_width * 4, SDL_PIXELFORMAT_RGB888);
-  const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "%s: cannot save PNG: %s\n", path.c_str(), SDL_GetError());
-  if (s) SDL_FreeSurface(s);
-  return ok;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    diag::Report(path, "cannot save PNG", std::strerror(errno));
+    return false;
+  }
+  std::string error = WritePng(out, r->image.data(), r->image_width, r->image_height);
+  if (std::fclose(out) != 0 && error.empty()) error = std::strerror(errno);
+  if (!error.empty()) diag::Report(path, "cannot save PNG", error);
+  return error.empty();
 }
 
 } // namespace backend

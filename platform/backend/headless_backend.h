@@ -18,6 +18,8 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/fit.h"
+#include "platform/backend/headless_sound.h"
+#include "platform/backend/headless_speech.h"
 
 namespace backend {
 
@@ -46,6 +48,10 @@ public:
   void SetFullscreen(WindowId window, bool on) override;
   bool IsFullscreen(WindowId window) override;
   void RestoreNaturalSize(WindowId window) override;
+  media::SoundService& Sound() override { return sound_; }
+  // A recording speech service on the virtual clock; available unless told otherwise.
+  media::SpeechService& Speech() override { return speech_; }
+  HeadlessSpeech& speech() { return speech_; }
 
   // ---- set-up ----
   // Screen size in physical pixels; Scale() divides it for ScreenSize().
@@ -65,9 +71,15 @@ public:
   void AdvanceClock(Millis to);           // never backwards
   Millis slept() const { return slept_; } // total of every Sleep
 
+  // ---- audio ----
+  // Every sound call, on the virtual clock.
+  HeadlessSound& sound() { return sound_; }
+
   // ---- input, in the windows' own units ----
   void Push(Event e);
   void InjectKey(WindowId window, int key, bool shift = false, bool ctrl = false, bool alt = false);
+  void InjectKeyUp(WindowId window, int key);
+  void InjectWheel(WindowId window, int x, int y, int notches); // positive: up
   void InjectText(WindowId window, const std::string& utf8);
   void InjectComposition(WindowId window, const std::string& utf8, int cursor);
   void InjectMouseMove(WindowId window, int x, int y);
@@ -106,7 +118,7 @@ public:
     int base = 1;                 // its scale at the natural size
     int outer_w = 0, outer_h = 0; // resized to this (0: natural size)
     bool fullscreen = false;
-    std::vector<std::uint32_t> image; // 0x00RRGGBB, starts black
+    std::vector<std::uint32_t> image; // as presented (the top byte is no colour), starts black
   };
   // Every window ever created, in creation order (destroyed ones too).
   const std::deque<WindowRecord>& windows() const { return windows_; }
@@ -135,6 +147,8 @@ private:
   WindowId next_id_ = 1;
   WindowId text_window_ = 0;
   Rect text_area_;
+  HeadlessSound sound_{*this};
+  HeadlessSpeech speech_{[this] { return now_; }};
 };
 
 } // namespace backend

@@ -1,5 +1,7 @@
 #include "platform/forms/timer.h"
 
+#include <algorithm>
+
 #include "platform/forms/application.h"
 #include "platform/forms/window.h"
 
@@ -26,9 +28,28 @@ void Timer::set_interval(int ms) {
 backend::Millis Timer::deadline() const { return due_; }
 
 void Timer::Restart() {
-  if (enabled_ && interval_ > 0 && window().is_loaded() && Application::Exists())
-    due_ = Application::Current().Now() + interval_;
-  else due_ = -1;
+  const bool runs = enabled_ && interval_ > 0 && window().is_loaded() && Application::Exists();
+  if (held_) {
+    left_ = runs ? interval_ : -1;
+    due_ = -1;
+  } else {
+    due_ = runs ? Application::Current().Now() + interval_ : -1;
+  }
+}
+
+void Timer::Hold() {
+  if (held_) return;
+  held_ = true;
+  left_ = due_ >= 0 && Application::Exists() ? std::max<backend::Millis>(0, due_ - Application::Current().Now()) : -1;
+  due_ = -1;
+}
+
+void Timer::Release() {
+  if (!held_) return;
+  held_ = false;
+  const bool runs = enabled_ && interval_ > 0 && window().is_loaded() && Application::Exists();
+  due_ = runs && left_ >= 0 ? Application::Current().Now() + left_ : -1;
+  left_ = -1;
 }
 
 void Timer::Fire() {

@@ -28,6 +28,13 @@ public:
   // The next firing time in backend time, or -1 when it will not fire.
   backend::Millis deadline() const;
 
+  // Freezes the countdown: a held timer does not fire, and Release goes on
+  // with the time that was left (enabling or setting the interval meanwhile
+  // starts a full countdown at Release). The interval is not changed.
+  void Hold();
+  void Release();
+  bool held() const { return held_; }
+
 private:
   friend class Application;
   friend class Window;
@@ -38,6 +45,8 @@ private:
   bool enabled_;
   bool running_handler_ = false;
   backend::Millis due_ = -1;
+  bool held_ = false;
+  backend::Millis left_ = -1; // while held: the countdown left, -1 none
 };
 
 } // namespace forms

@@ -41,14 +41,22 @@ constexpr int Shift = 16;
 constexpr int Control = 17;
 constexpr int Escape = 27;
 constexpr int Space = 32;
+constexpr int PageUp = 33;
+constexpr int PageDown = 34;
 constexpr int End = 35;
 constexpr int Home = 36;
 constexpr int Left = 37;
 constexpr int Up = 38;
 constexpr int Right = 39;
 constexpr int Down = 40;
+constexpr int PrintScreen = 44;
 constexpr int Delete = 46;
+constexpr int Add = 107;      // keypad +
+constexpr int Subtract = 109; // keypad -
+constexpr int F1 = 112;
 constexpr int F11 = 122;
+constexpr int Plus = 187;  // the main keyboard's + key
+constexpr int Minus = 189; // the main keyboard's - key
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
 } // namespace key
 

@@ -240,6 +240,8 @@ void Window::ReleaseAll() {
   for (Timer* t : timers_) {
     t->enabled_ = false;
     t->due_ = -1;
+    t->held_ = false;
+    t->left_ = -1;
   }
   if (Application::Exists()) {
     Application& app = Application::Current();
@@ -307,12 +309,23 @@ Control* Window::HitIn(const std::vector<Control*>& list, int x, int y, const Re
 
 Control* Window::ControlAt(int x, int y) const { return HitIn(children_, x, y, {0, 0, client_width_, client_height_}); }
 
+namespace {
+Window::FocusObserver& TheFocusObserver() {
+  static Window::FocusObserver observer;
+  return observer;
+}
+} // namespace
+
+void Window::SetFocusObserver(FocusObserver observer) { TheFocusObserver() = std::move(observer); }
+
 void Window::SetFocusTo(Control* c) {
   if (focus_ == c) return;
   Control* old = focus_;
   focus_ = c;
   if (old) old->FocusChanged(false);
   if (focus_ == c && c) c->FocusChanged(true);
+  if (focus_ == c && !unloading_)
+    if (const FocusObserver observer = TheFocusObserver()) observer(*this, c);
 }
 
 void Window::MoveFocus(bool forward) {
@@ -423,6 +436,7 @@ static int ButtonBit(int backend_button) {
 
 void Window::Dispatch(const backend::Event& e) {
   using Kind = backend::Event::Kind;
+  if (e.kind != Kind::Expose && e.kind != Kind::FocusGained && input_filter && input_filter(e)) return;
   switch (e.kind) {
   case Kind::KeyDown: DispatchKey(e.key, ShiftOf(e)); break;
   case Kind::TextInput:

@@ -147,6 +147,15 @@ public:
   std::function<void(const MouseEvent&)> on_mouse_down;
   std::function<void(const MouseEvent&)> on_mouse_up;
   std::function<void()> on_click;
+  // Sees each input event aimed at this window (keys, key releases, the
+  // pointer, the wheel, focus loss) before anything else; true consumes it.
+  // For features layered over a form that must not change what it does.
+  std::function<bool(const backend::Event&)> input_filter;
+
+  // Told of every change of keyboard focus in any window (control nullptr:
+  // no control has it), after the change. One observer; empty: none.
+  using FocusObserver = std::function<void(Window& window, Control* focused)>;
+  static void SetFocusObserver(FocusObserver observer);
 
   // ---- controls ----
   const std::vector<Control*>& controls() const { return children_; } // top level, bottom first

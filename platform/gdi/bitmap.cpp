@@ -21,11 +21,6 @@ int RowBytes(int width, int bits_per_pixel) {
   }
 }
 
-bool SizeAllowed(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-         static_cast<long long>(width) * height <= kMaxPixels;
-}
-
 // The layout of rows that GetDIBits and SetDIBits exchange.
 struct DibLayout {
   int width = 0;
@@ -55,6 +50,11 @@ bool LinesOf(const Bitmap& b, UINT start, UINT lines, int* first, int* count) {
 }
 
 } // namespace
+
+bool BitmapSizeAllowed(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+         static_cast<long long>(width) * height <= kMaxPixels;
+}
 
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, bool bottom_up)
     : GdiObject(ObjectKind::Bitmap), width(width), height(height), bits_per_pixel(bits_per_pixel),
@@ -92,7 +92,7 @@ void Bitmap::Set(int x, int y, std::uint32_t pixel) {
 }
 
 std::unique_ptr<Bitmap> NewBitmap(int width, int height, int bits_per_pixel, bool bottom_up) {
-  if (!SizeAllowed(width, height)) return nullptr;
+  if (!BitmapSizeAllowed(width, height)) return nullptr;
   try {
     return std::make_unique<Bitmap>(width, height, bits_per_pixel, bottom_up);
   } catch (const std::bad_alloc&) {

@@ -236,12 +236,6 @@ struct TEXTMETRIC {
 };
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out);
 
-// One UTF-16 code unit through code page 932: its bytes, or "?" when the code
-// page cannot hold it.
-std::string ToCodePage932(char16_t unit);
-// Code page 932 bytes to UTF-16; an undecodable sequence becomes U+FFFD.
-std::u16string FromCodePage932(std::string_view bytes);
-
 // ---- access for the layers above ---------------------------------------------------------
 // Colour rows hold 32-bit pixels 0x00RRGGBB (a window surface takes them as
 // they are); monochrome rows hold 1 bit a pixel, most significant bit first,
@@ -254,6 +248,8 @@ struct BitmapView {
   BYTE* row0 = nullptr;   // first byte of the top row
 };
 BitmapView ViewBitmap(HBITMAP bitmap);
+// Whether a bitmap of width x height can be made; larger ones are refused.
+bool BitmapSizeAllowed(int width, int height);
 HBITMAP SelectedBitmap(HDC hdc);
 
 // How many objects of each kind are alive: a test proves an operation released
@@ -268,8 +264,6 @@ LiveObjects CountLiveObjects();
 } // namespace gdi
 
 // The object types themselves, so that every handle converts to HGDIOBJ.
+#include "platform/gdi/font.h"
 #include "platform/gdi/object.h"
 #include "platform/gdi/objects.h"
-#if __has_include("platform/gdi/font.h")
-#include "platform/gdi/font.h"
-#endif

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/codepage/cp932.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text_layout.h"
@@ -191,7 +192,7 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
   if (!text) return DrawTextW(hdc, u"", rect, format);
   std::size_t length = count < 0 ? std::strlen(text) : std::size_t(count);
-  return DrawTextW(hdc, FromCodePage932(std::string_view(text, length)), rect, format);
+  return DrawTextW(hdc, codepage::Decode932(std::string_view(text, length)), rect, format);
 }
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out) {

@@ -58,10 +58,25 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
   return best;
 }
 
-std::optional<std::string> Refuse(std::string_view relative, const char* why) {
+// The components of a relative name; a leading separator is dropped, and a
+// trailing one (the folder itself) leaves no empty last part.
+std::vector<std::string_view> Components(std::string_view relative) {
+  std::vector<std::string_view> parts;
+  size_t start = !relative.empty() && IsSeparator(relative[0]) ? 1 : 0;
+  while (start <= relative.size()) {
+    size_t end = start;
+    while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+    parts.push_back(relative.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!parts.empty() && parts.back().empty()) parts.pop_back();
+  return parts;
+}
+
+std::optional<std::string> Refuse(std::string_view relative, std::string_view why) {
   std::string shown;
   for (char c : relative) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-  std::fprintf(stderr, "data path \"%s\" refused: %s\n", shown.c_str(), why);
+  std::fprintf(stderr, "data path \"%s\" refused: %.*s\n", shown.c_str(), int(why.size()), why.data());
   return std::nullopt;
 }
 
@@ -90,27 +105,21 @@ void SetAppFolder(std::string folder) {
   g_app_override = std::move(folder);
 }
 
-std::optional<std::string> ResolveDataPath(const std::string& app_folder, std::string_view relative) {
-  if (relative.find('\0') != std::string_view::npos) return Refuse(relative, "it holds a NUL");
-  if (relative.size() >= 2 && IsSeparator(relative[0]) && IsSeparator(relative[1]))
-    return Refuse(relative, "it is an absolute name");
-  if (relative.size() >= 2 && relative[1] == ':') return Refuse(relative, "it names a drive");
+std::optional<std::string_view> DataPathRefusal(std::string_view relative) {
+  if (relative.find('\0') != std::string_view::npos) return "it holds a NUL";
+  if (relative.size() >= 2 && IsSeparator(relative[0]) && IsSeparator(relative[1])) return "it is an absolute name";
+  if (relative.size() >= 2 && relative[1] == ':') return "it names a drive";
+  for (std::string_view part : Components(relative)) {
+    if (part.empty()) return "it holds an absolute name";
+    if (part == "..") return "it leaves the application folder";
+    if (part.size() == 2 && part[1] == ':') return "it names a drive";
+  }
+  return std::nullopt;
+}
 
-  std::vector<std::string_view> parts;
-  size_t start = !relative.empty() && IsSeparator(relative[0]) ? 1 : 0;
-  while (start <= relative.size()) {
-    size_t end = start;
-    while (end < relative.size() && !IsSeparator(relative[end])) ++end;
-    parts.push_back(relative.substr(start, end - start));
-    start = end + 1;
-  }
-  // A trailing separator leaves one empty last part: the folder itself.
-  if (!parts.empty() && parts.back().empty()) parts.pop_back();
-  for (std::string_view part : parts) {
-    if (part.empty()) return Refuse(relative, "it holds an absolute name");
-    if (part == "..") return Refuse(relative, "it leaves the application folder");
-    if (part.size() == 2 && part[1] == ':') return Refuse(relative, "it names a drive");
-  }
+std::optional<std::string> ResolveDataPath(const std::string& app_folder, std::string_view relative) {
+  if (const std::optional<std::string_view> why = DataPathRefusal(relative)) return Refuse(relative, *why);
+  const std::vector<std::string_view> parts = Components(relative);
 
   std::string path = app_folder;
   bool found = true; // once a component is missing, the rest cannot be looked up

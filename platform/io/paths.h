@@ -35,6 +35,9 @@ void SetAppFolder(std::string folder);
 // (the first match in byte order wins). A component that exists under no
 // spelling is kept as given, so the caller's open fails and names the path.
 std::optional<std::string> ResolveDataPath(const std::string& app_folder, std::string_view relative);
+// Why ResolveDataPath refuses relative ("it leaves the application folder"),
+// or nullopt when it takes it; says nothing. The story checker asks this too.
+std::optional<std::string_view> DataPathRefusal(std::string_view relative);
 // ResolveDataPath(AppFolder(), relative).
 std::optional<std::string> ResolveAppPath(std::string_view relative);
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ constexpr gsize kMaxFileBytes = 16 * 1024 * 1024;
 
 std::mutex g_folder_mutex;
 std::string g_folder_override;
+std::atomic<bool> g_writes_held{false};
 
 struct KeyFileDeleter {
   void operator()(GKeyFile* k) const { g_key_file_free(k); }
@@ -346,7 +348,10 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   return value;
 }
 
+void HoldSettingWrites(bool held) { g_writes_held = held; }
+
 void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value) {
+  if (g_writes_held) return;
   if (const char* why = CheckNames(app, section, key)) {
     Report(app, section, key, why);
     return;

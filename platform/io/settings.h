@@ -33,6 +33,10 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
                           std::u16string_view default_value);
 void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
 
+// While held, SaveSetting writes nothing and says nothing: a run that must
+// leave the settings file as it found it (jumping into a chapter to try it).
+void HoldSettingWrites(bool held);
+
 // The folder that holds one folder per application; empty goes back to the
 // XDG location.
 void SetSettingsFolder(std::string folder);

@@ -7,12 +7,6 @@
 
 namespace io {
 
-std::u16string DecodeCodePage932(std::string_view bytes, std::vector<int>* bad_columns) {
-  return codepage::Decode932(bytes, bad_columns);
-}
-
-std::string EncodeCodePage932(std::u16string_view text) { return codepage::Encode932(text); }
-
 // ---- channels ------------------------------------------------------------------
 
 struct FileChannels::Channel {
@@ -74,7 +68,7 @@ std::u16string FileChannels::LineInput(int channel) {
   }
   LineRecord& last = ch.last;
   ++last.number;
-  last.text = DecodeCodePage932(raw, &last.bad_columns);
+  last.text = codepage::Decode932(raw, &last.bad_columns);
   last.raw = std::move(raw);
   return last.text;
 }

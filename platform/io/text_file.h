@@ -14,13 +14,6 @@
 
 namespace io {
 
-// Code page 932 bytes to UTF-16. bad_columns, when given, receives the
-// (0-based) positions in the result of every U+FFFD that stands for bytes
-// that did not decode.
-std::u16string DecodeCodePage932(std::string_view bytes, std::vector<int>* bad_columns = nullptr);
-// UTF-16 to code page 932; a unit the code page cannot hold becomes "?".
-std::string EncodeCodePage932(std::u16string_view text);
-
 // The last line read on a channel, for tools that report where a script is
 // wrong.
 struct LineRecord {

@@ -1,11 +1,10 @@
 // The sound service: plays a waveform-audio file by path, synchronously or
 // asynchronously, one sound at a time (a new sound stops the one playing).
+// Each backend supplies one (Backend::Sound()): the mixer on SDL, a recording
+// double on the headless backend's virtual clock.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace media {
 
@@ -25,47 +24,7 @@ public:
 };
 
 // The length of a WAV file in milliseconds (from its header), 0 when the
-// file is missing or is no WAV.
+// file is missing, no regular file, or no WAV. Reads only the chunk headers.
 int WavDurationMs(const std::string& path);
-
-// The real thing, over SDL2_mixer. The audio device is opened at the first
-// Play. A synchronous sound waits by calling sleep(ms) in small steps (the
-// backend's sleep; SDL_Delay when none is given) until it has ended. A missing
-// file or no audio device: Play returns at once, with one line on stderr the
-// first time.
-class MixerSound : public SoundService {
-public:
-  explicit MixerSound(std::function<void(int ms)> sleep = {});
-  ~MixerSound() override;
-  MixerSound(const MixerSound&) = delete;
-  MixerSound& operator=(const MixerSound&) = delete;
-
-  void Play(const std::string& path, unsigned flags) override;
-
-private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
-
-// For the headless backend: records each call, and lets a synchronous sound
-// take the WAV's length of virtual time through advance(ms).
-class RecordingSound : public SoundService {
-public:
-  struct Call {
-    std::string path;
-    unsigned flags = 0;
-    int duration_ms = 0; // the WAV's length, 0 for a missing file
-  };
-
-  explicit RecordingSound(std::function<void(int ms)> advance = {});
-  void Play(const std::string& path, unsigned flags) override;
-
-  const std::vector<Call>& calls() const { return calls_; }
-  void Clear() { calls_.clear(); }
-
-private:
-  std::function<void(int ms)> advance_;
-  std::vector<Call> calls_;
-};
 
 } // namespace media

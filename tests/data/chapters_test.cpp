@@ -1,7 +1,7 @@
 // The chapter scripts as the build writes them: code page 932, CR LF line
 // ends, the same text as their sources, and together every command of the
 // script format.
-#include "platform/io/text_file.h"
+#include "platform/codepage/cp932.h"
 #include "platform/io/utf.h"
 #include "script/syntax.h"
 
@@ -48,7 +48,7 @@ std::vector<std::u16string> Chapter(int n) {
   for (const std::string& raw : CrLfLines(bytes)) {
     EXPECT_EQ(raw.find_first_of("\r\n"), std::string::npos) << "a lone line end";
     std::vector<int> bad;
-    lines.push_back(io::DecodeCodePage932(raw, &bad));
+    lines.push_back(codepage::Decode932(raw, &bad));
     EXPECT_TRUE(bad.empty()) << "chapter " << n << " line " << lines.size() << " is not code page 932";
   }
   return lines;

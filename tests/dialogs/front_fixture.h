@@ -16,12 +16,12 @@
 
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
+#include "platform/backend/headless_sound.h"
+#include "platform/codepage/cp932.h"
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
-#include "platform/io/text_file.h"
 #include "platform/io/utf.h"
-#include "platform/media/sound.h"
 #include "player/services.h"
 #include "state/module1.h"
 #include "tests/support/fresh_process.h"
@@ -64,7 +64,7 @@ protected:
   // Code page 932, CR LF after every line.
   void WriteChapter(int n, std::initializer_list<std::u16string_view> lines) {
     std::string bytes;
-    for (std::u16string_view l : lines) bytes += io::EncodeCodePage932(l) + "\r\n";
+    for (std::u16string_view l : lines) bytes += codepage::Encode932(l) + "\r\n";
     std::ofstream(app_ + "/dat/s0" + std::to_string(n), std::ios::binary) << bytes;
   }
 
@@ -86,7 +86,7 @@ protected:
 
   test_support::UiHarness h;
   dialogs::Form2* settings = nullptr;
-  media::RecordingSound sound{[](int ms) { forms::Sleep(ms); }};
+  backend::HeadlessSound& sound = h.backend().sound();
   std::string root_, app_;
 };
 

@@ -1,9 +1,12 @@
 // The fused key-colour loop against the whole-rectangle raster path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "draw/bitmap_paths.h"
+#include "draw/fused_effects.h"
 #include "tests/draw/draw_fixture.h"
 
 namespace drawtest {
@@ -13,30 +16,35 @@ using namespace DrawEffect::detail;
 
 class FusedDraw : public DrawTest {};
 
+// Every size the draw takes: natural, mirrored one to one, mirrored into
+// another width, stretched and shrunk, and the sizes outside the stage's use;
+// with key-colour masks and with edge masks. Pictures from a few colours, so
+// that the background forms areas, some touching the border and some not.
 TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
   std::mt19937 rng(20261222);
-  auto random_colour = [&] {
-    switch (rng() % 10) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: return kKey;                                   // about 40 % transparent
-    case 4: return RGB(255, 0, 128 ^ (1u << (rng() % 8))); // one bit off the key
-    default: return COLORREF(rng() & 0xFFFFFF);
-    }
-  };
-  for (int round = 0; round < 300; ++round) {
+  const COLORREF palette[] = {kKey, kKey, kKey, RGB(255, 0, 129), kA, kB, kWhite, kBlack};
+  auto random_colour = [&] { return rng() % 4 == 0 ? COLORREF(rng() & 0xFFFFFF) : palette[rng() % 8]; };
+  for (int round = 0; round < 1200; ++round) {
     const int pw = 1 + int(rng() % 37), ph = 1 + int(rng() % 9);
     const int dw = 1 + int(rng() % 40), dh = 1 + int(rng() % 12);
     Pixels picture_pixels(std::size_t(pw * ph)), dest_pixels(std::size_t(dw * dh));
     for (COLORREF& c : picture_pixels) c = random_colour();
     for (COLORREF& c : dest_pixels) c = random_colour();
-    const int x = int(rng() % unsigned(pw + dw + 1)) - pw;
-    const int y = int(rng() % unsigned(ph + dh + 1)) - ph;
-    const int width = rng() % 3 == 0 ? -pw : rng() % 2 ? pw : 0;
-    const int height = width > 0 ? ph : int(rng() % 3) - 1;
+    int width = 0, height = 0;
+    switch (rng() % 5) {
+    case 0: width = -pw; break;
+    case 1: width = -(1 + int(rng() % 50)); break;
+    case 2: width = rng() % 3 ? 1 + int(rng() % 50) : 2 * pw, height = 1 + int(rng() % 20); break;
+    case 3: width = pw, height = ph; break;
+    default: width = rng() % 2 ? pw : 0, height = int(rng() % 3) - 1; break;
+    }
+    DrawEffect::mask_mode = rng() % 2 ? -1 : 0;
+    const int span = std::max(std::abs(width), pw), rows = std::max(height, ph);
+    const int x = int(rng() % unsigned(span + dw + 1)) - span;
+    const int y = int(rng() % unsigned(rows + dh + 1)) - rows;
     SCOPED_TRACE(::testing::Message() << "round " << round << ": " << pw << " x " << ph << " drawn at " << x << ", "
-                                      << y << " with width " << width << " on " << dw << " x " << dh);
+                                      << y << " as " << width << " x " << height << " on " << dw << " x " << dh
+                                      << ", mask mode " << DrawEffect::mask_mode);
 
     Picture picture(pw, ph, picture_pixels);
     BitmapGeometry g;
@@ -51,15 +59,15 @@ TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
 TEST_F(FusedDraw, LeavesToTheRasterPathWhatItCannotDraw) {
   Picture picture(3, 2, {kA, kKey, kB, kB, kA, kKey});
   const auto handle = picture.ref().handle;
-  BitmapGeometry natural, stretched;
+  BitmapGeometry natural, huge;
   ASSERT_TRUE(PlanBitmapDraw(handle, 3, 2, &natural));
-  ASSERT_TRUE(PlanBitmapDraw(handle, 6, 2, &stretched));
+  ASSERT_TRUE(PlanBitmapDraw(handle, 1 << 20, 1 << 20, &huge)); // no buffer that large can be made
 
   Canvas dest(6, 2);
-  EXPECT_FALSE(DrawBitmapFused(dest.dc(), 0, 0, stretched, handle));
-  DrawEffect::mask_mode = 0;
+  EXPECT_FALSE(DrawBitmapFused(dest.dc(), 0, 0, huge, handle));
+  UseFusedPaths(false);
   EXPECT_FALSE(DrawBitmapFused(dest.dc(), 0, 0, natural, handle));
-  DrawEffect::mask_mode = -1;
+  UseFusedPaths(true);
   EXPECT_TRUE(SamePixels(dest.Get(), Pixels(12, kGrey), 6));
 
   // A monochrome destination, and the picture's own context as destination.

@@ -38,7 +38,6 @@
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
-#include "platform/media/sound.h"
 #include "player/form1.h"
 #include "player/services.h"
 #include "state/module1.h"
@@ -202,9 +201,8 @@ private:
   backend::HeadlessBackend b;
   {
     forms::Application app(b);
-    media::RecordingSound sound([](int ms) { forms::Sleep(ms); });
     dialogs::Form2 settings;
-    const player::ServicesScope services(dialogs::PlayerServices(settings, &sound));
+    const player::ServicesScope services(dialogs::PlayerServices(settings, &b.Sound()));
     app::Form0 menu;
     Reader reader(b, menu, settings);
     b.idle_hook = [&](backend::Millis deadline) { reader.Act(deadline); };

@@ -2,6 +2,7 @@
 // at chapter ends, and the faults of the driver.
 #include <gtest/gtest.h>
 
+#include "platform/io/text_file.h"
 #include "tests/player/player_fixture.h"
 
 namespace player_test {
@@ -457,7 +458,7 @@ TEST_F(DriverTest, ClosingDuringTheTypewriterEndsTheRun) {
   h.RunFor(10000);
   EXPECT_EQ(h.backend().slept(), slept) << "the remaining characters were not timed";
   EXPECT_TRUE(sound.calls.empty());
-  EXPECT_FALSE(io::Channels().IsOpen(1));
+  EXPECT_FALSE(io::Channels().IsOpen(player::kChapterChannel));
 }
 
 TEST_F(DriverTest, ClosingDuringAStagePumpEndsTheRun) {

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "draw/draw_effect.h"
+#include "platform/codepage/cp932.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
-#include "platform/io/text_file.h"
 #include "platform/io/utf.h"
 #include "player/form1.h"
 #include "player/services.h"
@@ -127,7 +127,7 @@ protected:
   // Code page 932, CR LF after every line.
   void WriteChapter(int n, std::initializer_list<std::u16string_view> lines) {
     std::string bytes;
-    for (std::u16string_view l : lines) bytes += io::EncodeCodePage932(l) + "\r\n";
+    for (std::u16string_view l : lines) bytes += codepage::Encode932(l) + "\r\n";
     WriteBytes("dat/s0" + std::to_string(n), bytes);
   }
   // A 24-bit BMP; colour(x, y) gives each pixel, y from the top.

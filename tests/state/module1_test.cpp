@@ -104,9 +104,26 @@ TEST_F(Module1Test, SaveWritesPlainDecimalAndNamesExactlyButNeverChapter) {
 }
 
 TEST_F(Module1Test, ChapterIsWrittenAsPlainDecimalAndReadBack) {
+  EXPECT_EQ(ReadChapterNoText(), u"0");
   WriteChapterNo(4);
   EXPECT_EQ(Stored(kKeyChapterNo), u"4");
   EXPECT_EQ(ReadChapterNo(), 4);
+  Store(kKeyChapterNo, u" 2.5 ");
+  EXPECT_EQ(ReadChapterNoText(), u" 2.5 ");
+}
+
+TEST_F(Module1Test, AHeroNameIsSetAndStoredAloneExactlyAsGiven) {
+  chara_nm = u"a";
+  chara_nm2 = u"b";
+  SaveHeroName(2, u" ＊名 ");
+  EXPECT_EQ(chara_nm, u"a");
+  EXPECT_EQ(chara_nm2, u" ＊名 ");
+  EXPECT_EQ(Stored(kKeyCharaNm2), u" ＊名 ");
+  EXPECT_EQ(Stored(kKeyCharaNm), u"<missing>");
+  EXPECT_EQ(Stored(kKeyMessageSpeed), u"<missing>");
+  SaveHeroName(1, u"c");
+  EXPECT_EQ(chara_nm, u"c");
+  EXPECT_EQ(Stored(kKeyCharaNm), u"c");
 }
 
 // Values the program never writes itself: clamped into range, or the key's

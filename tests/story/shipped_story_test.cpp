@@ -8,22 +8,12 @@
 
 #include "app/form0.h"
 #include "player/form1.h"
-#include "tests/dialogs/front_fixture.h"
+#include "tests/story/shipped_story_fixture.h"
 
 namespace front_test {
 namespace {
 
-class ShippedStoryTest : public FrontFixture {
-protected:
-  void SetUp() override {
-    FrontFixture::SetUp();
-    // The runnable folder's own story, pictures and sounds.
-    fs::remove_all(app_ + "/dat");
-    for (const char* folder : {"dat", "img", "snd"})
-      fs::create_directory_symlink(fs::path(LN_APP_DIR) / folder, fs::path(app_) / folder);
-  }
-  player::Form1* Player() { return dynamic_cast<player::Form1*>(h.FindWindow("Form1")); }
-};
+using ShippedStoryTest = ShippedStoryFixture;
 
 TEST_F(ShippedStoryTest, PlaysFromNewToTheEndingPanel) {
   app::Form0& menu = h.Make<app::Form0>();

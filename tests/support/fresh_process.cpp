@@ -29,6 +29,7 @@ void ResetToFreshProcess() {
   diag::SetSink({});
   io::SetAppFolder("");
   io::SetSettingsFolder("");
+  io::HoldSettingWrites(false);
 }
 
 } // namespace test_support

@@ -1,16 +1,19 @@
 #include "tools/paint/paint.h"
 
 #include <cairo-ft.h>
+#include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "platform/diag/diagnostics.h"
 
 namespace paint {
 
@@ -41,6 +44,22 @@ Canvas::~Canvas() {
   cairo_surface_destroy(surface_);
 }
 
+bool WriteSvg(const std::string& path, int width, int height, const std::function<void(cairo_t*)>& draw) {
+  cairo_surface_t* svg = cairo_svg_surface_create(path.c_str(), width, height);
+  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
+  cairo_t* cr = cairo_create(svg);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(svg);
+  const cairo_status_t status = cairo_surface_status(svg);
+  cairo_surface_destroy(svg);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    diag::Report(path, "cannot write the picture", cairo_status_to_string(status));
+    return false;
+  }
+  return true;
+}
+
 uint32_t* Canvas::Row(int y) {
   unsigned char* data = cairo_image_surface_get_data(surface_);
   return reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface_));
@@ -53,7 +72,7 @@ bool Canvas::WritePng(const std::string& path) {
   Flush();
   const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "%s: cannot write the picture: %s\n", path.c_str(), cairo_status_to_string(status));
+    diag::Report(path, "cannot write the picture", cairo_status_to_string(status));
     return false;
   }
   return true;
@@ -100,7 +119,7 @@ cairo_font_face_t* LoadFace(Face face) {
   static FT_Library library = [] {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
-      std::fprintf(stderr, "paint: FreeType does not start\n");
+      diag::Report("paint", "FreeType does not start");
       std::exit(1);
     }
     return lib;
@@ -108,8 +127,8 @@ cairo_font_face_t* LoadFace(Face face) {
   const std::string file = FontFile(FamilyOf(face));
   FT_Face ft_face = nullptr;
   if (file.empty() || FT_New_Face(library, file.c_str(), 0, &ft_face) != 0) {
-    std::fprintf(stderr, "paint: the font family %s is not installed (scripts/install-deps.sh installs it)\n",
-                 FamilyOf(face));
+    diag::Report("paint", std::string("the font family ") + FamilyOf(face) + " is not installed",
+                 "scripts/install-deps.sh installs it");
     std::exit(1);
   }
   return cairo_ft_font_face_create_for_ft_face(ft_face, 0);
@@ -242,7 +261,7 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {
-    std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
+    diag::Report(path, "cannot write the file");
     return false;
   }
   return true;
@@ -334,7 +353,7 @@ bool MakeFolder(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) {
-    std::fprintf(stderr, "%s: cannot make the folder: %s\n", path.c_str(), error.message().c_str());
+    diag::Report(path, "cannot make the folder", error.message());
     return false;
   }
   return true;

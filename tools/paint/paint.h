@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ void HardenOnKey(Canvas& figure);
 // A 32-bit BMP-in-ICO file with its AND mask (1 = transparent, taken from
 // alpha < 128), one image per canvas.
 bool WriteIco(const std::string& path, const std::vector<const Canvas*>& images);
+
+// An SVG picture, width x height pixels, of what draw paints; vector paths
+// stay vectors. false (with one line on stderr) when it cannot be written.
+bool WriteSvg(const std::string& path, int width, int height, const std::function<void(cairo_t*)>& draw);
 
 // 16-bit mono PCM WAV.
 bool WriteWav(const std::string& path, int sample_rate, const std::vector<double>& samples);

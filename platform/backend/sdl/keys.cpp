@@ -34,6 +34,14 @@ int VirtualKeyFromSdl(std::int32_t key, int scancode) {
   case SDLK_LALT:
   case SDLK_RALT: return 18;
   case SDLK_KP_0: return 96;
+  case SDLK_PRINTSCREEN: return 44;
+  case SDLK_KP_PLUS: return 107;
+  case SDLK_KP_MINUS: return 109;
+  // The key that gives "+" differs by layout: "=" on US keyboards, ";" on Japanese ones.
+  case SDLK_PLUS:
+  case SDLK_EQUALS:
+  case SDLK_SEMICOLON: return 187;
+  case SDLK_MINUS: return 189;
   default: break;
   }
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);

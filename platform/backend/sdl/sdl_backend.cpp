@@ -10,6 +10,7 @@
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
+#include "platform/backend/sdl/startup_env.h"
 #include "platform/backend/sdl/x11_desktop.h"
 #include "platform/diag/diagnostics.h"
 
@@ -76,6 +77,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   // Otherwise SDL drops a click that comes just after the window took the
   // focus, and the click that brings a window forward would do nothing.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  PrepareSdlStartEnvironment();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     diag::Report("sdl backend", "cannot open the display", SDL_GetError());
     return nullptr;
@@ -99,7 +101,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(std::max(scale, 0), kMaxScale)));
 }
 
-SdlBackend::SdlBackend(int forced_scale) : forced_scale_(forced_scale) { first_scale_ = DisplayScale(0); }
+SdlBackend::SdlBackend(int forced_scale) : forced_scale_(forced_scale), sound_(std::make_unique<SdlSound>(*this)) {
+  first_scale_ = DisplayScale(0);
+}
 
 int SdlBackend::DisplayScale(int display) {
   if (forced_scale_ > 0) return forced_scale_;
@@ -119,6 +123,7 @@ int SdlBackend::DisplayOf(WindowId window) {
 }
 
 SdlBackend::~SdlBackend() {
+  sound_.reset(); // closes the audio device before SDL goes
   SDL_StopTextInput();
   for (auto& [id, w] : windows_) SDL_DestroyWindow(w.sdl);
   windows_.clear();
@@ -478,6 +483,23 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     ev.kind = Event::Kind::KeyDown;
     SetModifiers(&ev, e.key.keysym.mod);
     return ev;
+  case SDL_KEYUP:
+    if (!window(e.key.windowID)) return std::nullopt;
+    ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+    if (ev.key == 0) return std::nullopt;
+    ev.kind = Event::Kind::KeyUp;
+    SetModifiers(&ev, e.key.keysym.mod);
+    return ev;
+  case SDL_MOUSEWHEEL: {
+    if (!window(e.wheel.windowID) || e.wheel.y == 0) return std::nullopt;
+    ev.kind = Event::Kind::MouseWheel;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    PointerEvent(*Find(ev.window), x, y, false, &ev);
+    ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+    SetModifiers(&ev, SDL_GetModState());
+    return ev;
+  }
   case SDL_TEXTINPUT:
   case SDL_TEXTEDITING: {
     // The text goes where the input method was opened, whichever window the
@@ -532,18 +554,21 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
 
 std::optional<Event> SdlBackend::WaitEvent(Millis deadline) {
   for (;;) {
+    // The audio device closes during the program's waits, once silent.
+    if (sound_->CloseDue() <= Now()) sound_->CloseIfSilent();
+    const Millis until = std::min(deadline, sound_->CloseDue());
     SDL_Event e;
     const Millis now = Now();
     int got;
     bool cut_short = false; // SDL's timeout is an int: a far deadline takes several waits
-    if (deadline <= now) {
+    if (until <= now) {
       got = SDL_PollEvent(&e);
     } else {
-      cut_short = deadline - now > INT_MAX;
-      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(deadline - now, INT_MAX)));
+      cut_short = until - now > INT_MAX;
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Millis>(until - now, INT_MAX)));
     }
     if (!got) {
-      if (cut_short) continue;
+      if (cut_short || until < deadline) continue;
       return std::nullopt;
     }
     // Events the program has no use for go by without ending the wait.

@@ -8,6 +8,8 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/fit.h"
+#include "platform/backend/sdl/sdl_sound.h"
+#include "platform/backend/sdl/speechd_speech.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -49,6 +51,11 @@ public:
   void StopTextInput() override;
 
   int Scale() const override { return first_scale_; }
+
+  // ---- audio ----
+  media::SoundService& Sound() override { return *sound_; }
+  // ---- speech ----
+  media::SpeechService& Speech() override { return speech_; }
 
   // The SDL window behind an id, or null; for tests that look at the screen.
   SDL_Window* NativeWindow(WindowId window) const;
@@ -98,11 +105,13 @@ private:
   // A window of ours that held the keyboard was destroyed: the owner it
   // returns to may take the keyboard back though none holds it right now.
   bool focus_handed_back_ = false;
+  SpeechdSpeech speech_;
   std::unordered_map<WindowId, Window> windows_;
   WindowId text_window_ = 0;
   // The input method shows a composition: the keys are its own then.
   bool composing_ = false;
   std::vector<std::uint32_t> scratch_;
+  std::unique_ptr<SdlSound> sound_;
 };
 
 } // namespace backend

@@ -156,6 +156,7 @@ TEST(HeadlessPng, SavesThePresentedImage) {
   SDL_FreeSurface(rgb);
   SDL_FreeSurface(loaded);
   EXPECT_FALSE(b.SavePng(999, path)); // no such window
+  EXPECT_FALSE(b.SavePng(id, std::string(LN_TEST_BINARY_DIR) + "/no/such/folder.png"));
   std::filesystem::remove(path);
 }
 

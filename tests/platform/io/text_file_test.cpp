@@ -119,11 +119,5 @@ TEST_F(TextFileTest, ChannelsOpenCloseAndMisuse) {
   EXPECT_TRUE(FileEof(1));
 }
 
-TEST(CodePage932, EncodeIsTheInverseWhereTheCodePageHoldsTheText) {
-  const std::u16string text = u"A\\セラン\uFF71①";
-  EXPECT_EQ(DecodeCodePage932(EncodeCodePage932(text)), text);
-  EXPECT_EQ(EncodeCodePage932(u"a\u00e9\U0001F600"), "a???");
-}
-
 } // namespace
 } // namespace io

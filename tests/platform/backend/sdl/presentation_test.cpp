@@ -100,7 +100,14 @@ TEST(SdlKeys, GiveTheClassicNumbers) {
       {0x0444 /* Cyrillic ef */, SDL_SCANCODE_A, 'A'},
       {0x00E9 /* e acute on the 2 key */, SDL_SCANCODE_2, '2'},
       {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0},
-      {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0},
+      // The player's volume and screenshot keys.
+      {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107},
+      {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 109},
+      {SDLK_EQUALS, SDL_SCANCODE_EQUALS, 187},
+      {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 187},
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, 189},
+      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 44},
+      {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 33},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scancode), c.vk) << "SDL key " << c.key;
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/gdi.h"
+#include "platform/codepage/cp932.h"
 
-namespace gdi {
+namespace codepage {
 namespace {
 
 struct RoundTrip {
@@ -20,28 +20,28 @@ TEST(CodePage932, RoundTripsEachKindOfCharacter) {
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(c.unit));
-    EXPECT_EQ(ToCodePage932(c.unit), c.bytes);
-    EXPECT_EQ(FromCodePage932(c.bytes), std::u16string(1, c.unit));
+    EXPECT_EQ(Encode932Unit(c.unit), c.bytes);
+    EXPECT_EQ(Decode932(c.bytes), std::u16string(1, c.unit));
   }
 }
 
 TEST(CodePage932, UnitsTheCodePageCannotHoldBecomeQuestionMarks) {
   for (char16_t unit : {u'\u00E9', char16_t(0xD83D) /* emoji, high half */, char16_t(0xDE00) /* low half */, u'\u20AC'})
-    EXPECT_EQ(ToCodePage932(unit), "?") << std::hex << int(unit);
+    EXPECT_EQ(Encode932Unit(unit), "?") << std::hex << int(unit);
   // The encoder recovers after a failure.
-  EXPECT_EQ(ToCodePage932(u'あ'), "\x82\xA0");
+  EXPECT_EQ(Encode932Unit(u'あ'), "\x82\xA0");
 }
 
 TEST(CodePage932, UndecodableBytesBecomeReplacementCharactersAndDecodingGoesOn) {
   // 0x81 0x7F: a lead byte whose follower is no trail byte; the follower stays.
-  EXPECT_EQ(FromCodePage932("a\x81\x7F"
-                            "b"),
+  EXPECT_EQ(Decode932("a\x81\x7F"
+                      "b"),
             u"a\uFFFD\u007Fb");
   // An unassigned lead-and-trail pair is one character.
-  EXPECT_EQ(FromCodePage932("\x85\x40z"), u"\uFFFDz");
+  EXPECT_EQ(Decode932("\x85\x40z"), u"\uFFFDz");
   // Bytes that never start a character, and a lead byte cut off at the end.
-  EXPECT_EQ(FromCodePage932("\xA0\xFF"
-                            "c\x82"),
+  EXPECT_EQ(Decode932("\xA0\xFF"
+                      "c\x82"),
             u"\uFFFD\uFFFDc\uFFFD");
 }
 
@@ -54,9 +54,15 @@ TEST(CodePage932, DecodesLongTextAcrossBufferRefills) {
   }
   bytes += "\xFF";
   expected += u"\uFFFD";
-  EXPECT_EQ(FromCodePage932(bytes), expected);
-  EXPECT_EQ(FromCodePage932(""), u"");
+  EXPECT_EQ(Decode932(bytes), expected);
+  EXPECT_EQ(Decode932(""), u"");
+}
+
+TEST(CodePage932, EncodeIsTheInverseWhereTheCodePageHoldsTheText) {
+  const std::u16string text = u"A\\セラン\uFF71①";
+  EXPECT_EQ(Decode932(Encode932(text)), text);
+  EXPECT_EQ(Encode932(u"a\u00e9\U0001F600"), "a???");
 }
 
 } // namespace
-} // namespace gdi
+} // namespace codepage

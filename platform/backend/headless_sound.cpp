@@ -1,0 +1,44 @@
+#include "platform/backend/headless_sound.h"
+
+#include <algorithm>
+
+namespace backend {
+
+void HeadlessSound::Play(const std::string& path, unsigned flags) {
+  const int ms = media::WavDurationMs(path);
+  const Millis now = clock_.Now();
+  Call c;
+  c.at = now;
+  c.path = path;
+  c.flags = flags;
+  c.duration_ms = ms;
+  calls_.push_back(std::move(c));
+  playing_until_ = now + ms;
+  if (!(flags & media::SND_ASYNC)) clock_.Sleep(ms);
+}
+
+void HeadlessSound::Stop() {
+  Call c;
+  c.kind = Call::Kind::Stop;
+  c.at = clock_.Now();
+  calls_.push_back(std::move(c));
+  playing_until_ = 0;
+}
+
+void HeadlessSound::SetVolume(int percent) {
+  volume_ = std::clamp(percent, 0, 100);
+  Call c;
+  c.kind = Call::Kind::SetVolume;
+  c.at = clock_.Now();
+  c.volume = percent;
+  calls_.push_back(std::move(c));
+}
+
+std::vector<HeadlessSound::Call> HeadlessSound::plays() const {
+  std::vector<Call> out;
+  std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),
+               [](const Call& c) { return c.kind == Call::Kind::Play; });
+  return out;
+}
+
+} // namespace backend

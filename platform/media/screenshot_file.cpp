@@ -1,0 +1,112 @@
+#include "platform/media/screenshot_file.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/io/read_file.h"
+
+namespace media {
+namespace {
+
+constexpr std::size_t kUserDirsLimit = 64 * 1024;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// The value of XDG_PICTURES_DIR in user-dirs.dirs: a quoted path that may
+// start with $HOME/ (the only variable the format allows), or empty.
+std::string PicturesDirFromUserDirs(const std::string& home) {
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') config = home + "/.config";
+  const io::FileBytes file = io::ReadFile(config + "/user-dirs.dirs", kUserDirsLimit);
+  if (!file.ok) return {};
+  std::string_view rest = file.bytes;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    if (line.substr(0, kKey.size()) != kKey) continue;
+    line.remove_prefix(kKey.size());
+    const std::size_t close = line.rfind('"');
+    if (close == std::string_view::npos) return {};
+    std::string value(line.substr(0, close));
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    else if (value.empty() || value[0] != '/') return {};
+    // A pictures folder set to the home itself means "none" to the format.
+    if (std::filesystem::path(value).lexically_normal() == std::filesystem::path(home).lexically_normal()) return {};
+    return value;
+  }
+  return {};
+}
+
+std::string TimeName(int attempt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "%Y-%m-%d_%H-%M-%S", &local);
+  std::string out = name;
+  if (attempt > 1) out += "-" + std::to_string(attempt);
+  return out + ".png";
+}
+
+} // namespace
+
+std::string UserPicturesFolder() {
+  const std::string home = Env("HOME");
+  if (home.empty() || home[0] != '/') return {};
+  const std::string from_user_dirs = PicturesDirFromUserDirs(home);
+  return from_user_dirs.empty() ? home + "/Pictures" : from_user_dirs;
+}
+
+SavedScreenshot SaveScreenshot(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  SavedScreenshot out;
+  const std::string pictures = UserPicturesFolder();
+  if (pictures.empty()) {
+    out.reason = "no home folder to find the pictures folder in";
+    return out;
+  }
+  const std::filesystem::path folder = std::filesystem::path(pictures) / kScreenshotFolder;
+  out.path = folder.string();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    out.reason = ec.message();
+    return out;
+  }
+  // Two shots in one second get "-2", "-3" ...; an existing file is never replaced.
+  for (int attempt = 1; attempt < 100; ++attempt) {
+    const std::filesystem::path file = folder / TimeName(attempt);
+    if (std::filesystem::exists(file, ec)) continue;
+    out.path = file.string();
+    break;
+  }
+  if (width <= 0 || height <= 0 || pixels.size() < std::size_t(width) * std::size_t(height)) {
+    out.reason = "no picture";
+    return out;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGB888);
+  if (!s) {
+    out.reason = SDL_GetError();
+    return out;
+  }
+  out.ok = IMG_SavePNG(s, out.path.c_str()) == 0;
+  if (!out.ok) out.reason = SDL_GetError();
+  SDL_FreeSurface(s);
+  return out;
+}
+
+} // namespace media

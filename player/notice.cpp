@@ -1,0 +1,28 @@
+#include "player/notice.h"
+
+namespace player {
+
+Notice::Notice(forms::Window& form)
+    : label(form, "notice", 8, 8, 10, 10), tm_Notice(form, "tm_Notice", kShownMs, false) {
+  label.set_back_style(forms::BackStyle::Opaque);
+  label.set_back_color(gdi::RGB(20, 26, 44));
+  label.set_fore_color(gdi::RGB(255, 255, 255));
+  label.set_border_style(forms::Border::FixedSingle);
+  label.set_font(gdi::FontSpec{"ＭＳ Ｐゴシック", 12, gdi::FW_BOLD, gdi::SHIFTJIS_CHARSET});
+  label.set_visible(false);
+  tm_Notice.on_timer = [this] { Hide(); };
+}
+
+void Notice::Show(const std::u16string& text) {
+  label.set_auto_size(true);
+  label.set_caption(u" " + text + u" ");
+  label.set_visible(true);
+  tm_Notice.set_enabled(true); // restarts the countdown
+}
+
+void Notice::Hide() {
+  tm_Notice.set_enabled(false);
+  label.set_visible(false);
+}
+
+} // namespace player

@@ -1,0 +1,43 @@
+// Skip: while Ctrl is held, or from one Tab to the next, each message shows
+// at once and a waiting one advances after a short beat; a scripted wait is
+// cut short and a sound the script waits for is stopped. It stops by itself
+// at any dialog and at a chapter's end (Ctrl then has to be let go first).
+#pragma once
+
+#include "platform/forms/forms.h"
+
+namespace player {
+
+class Form1;
+
+class Skip {
+public:
+  static constexpr int kBeatMs = 150;
+
+  Skip(Form1& form, std::function<bool()> story_held);
+
+  bool active() const { return (toggled_ || ctrl_held_) && !ctrl_spent_; }
+  void ToggleByTab();
+  void CtrlDown();
+  void CtrlUp();
+  void Stop();
+
+  // A synchronous sound while skipping starts without the wait and is
+  // stopped at the next beat.
+  unsigned SoundFlags(unsigned flags);
+
+  forms::Timer tm_Skip;
+
+private:
+  void Update();
+  void Beat();
+
+  Form1& form_;
+  std::function<bool()> story_held_;
+  bool toggled_ = false;
+  bool ctrl_held_ = false;
+  bool ctrl_spent_ = false; // stopped by itself while Ctrl was held
+  bool sound_to_stop_ = false;
+};
+
+} // namespace player

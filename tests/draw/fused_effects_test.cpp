@@ -1,0 +1,96 @@
+// The one-pass mask effects against their raster steps, on random regions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "draw/fused_effects.h"
+#include "tests/draw/draw_fixture.h"
+
+namespace drawtest {
+namespace {
+
+using namespace DrawEffect;
+using DrawEffect::detail::UseFusedPaths;
+
+class FusedEffects : public DrawTest {
+protected:
+  void TearDown() override {
+    UseFusedPaths(true);
+    DrawTest::TearDown();
+  }
+};
+
+using Effect = std::function<void(gdi::HDC, int, int, int, int)>;
+
+// Regions inside, at the edges of and across the canvas (the last fall back
+// to the raster steps), both mask modes, several effect colours, canvases of
+// a few colours so that edge masks find areas of every shape.
+TEST_F(FusedEffects, GiveTheRasterStepsPixelsOnRandomRegions) {
+  std::mt19937 rng(20261224);
+  const COLORREF palette[] = {kKey, kKey, kKey, RGB(255, 0, 129), kA, kB, kWhite, kBlack};
+  auto random_colour = [&] { return rng() % 4 == 0 ? COLORREF(rng() & 0xFFFFFF) : palette[rng() % 8]; };
+  Canvas source(30, 12);
+  int level = 0;
+  const std::pair<const char*, Effect> effects[] = {
+      {"FillKeyColor", FillKeyColor},
+      {"ShadeCheckerboard", ShadeCheckerboard},
+      {"BlendEffectColor", BlendEffectColor},
+      {"TintGray", TintGray},
+      {"ShadePattern 0", [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 0); }},
+      {"ShadePattern 1", [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 1); }},
+      {"ShadePattern 2", [](gdi::HDC dc, int x, int y, int w, int h) { ShadePattern(dc, x, y, w, h, 2); }},
+      {"CrossFade",
+       [&](gdi::HDC dc, int x, int y, int w, int h) {
+         CrossFade(dc, x, y, w, h, source.dc(), int(rng() % 3), int(rng() % 3), std::int16_t(level));
+       }},
+      {"DrawInverted", DrawInverted},
+      {"DrawDisabled", DrawDisabled},
+      {"DrawHalftoneShape", DrawHalftoneShape},
+  };
+  for (int round = 0; round < 150; ++round) {
+    const int cw = 1 + int(rng() % 30), ch = 1 + int(rng() % 10);
+    Pixels pixels(std::size_t(cw * ch)), source_pixels(30 * 12);
+    for (COLORREF& c : pixels) c = random_colour();
+    for (COLORREF& c : source_pixels) c = random_colour();
+    source.Set(source_pixels);
+    const int w = 1 + int(rng() % unsigned(cw + 2)), h = 1 + int(rng() % unsigned(ch + 2));
+    const int x = int(rng() % unsigned(cw + 1)) - (rng() % 4 == 0 ? 1 : 0);
+    const int y = int(rng() % unsigned(ch + 1)) - (rng() % 4 == 0 ? 1 : 0);
+    mask_mode = rng() % 2 ? -1 : 0;
+    effect_color = rng() % 3 == 0 ? 0 : COLORREF(rng() & 0xFFFFFF);
+    level = int(rng() % 257);
+    for (const auto& [name, effect] : effects) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << name << " on (" << x << ", " << y << ", " << w
+                                        << ", " << h << ") of " << cw << " x " << ch << ", mask mode " << mask_mode);
+      Canvas raster(cw, ch, pixels), fused(cw, ch, pixels);
+      const std::mt19937 before = rng; // CrossFade draws its source position: the same for both
+      UseFusedPaths(false);
+      effect(raster.dc(), x, y, w, h);
+      rng = before;
+      UseFusedPaths(true);
+      effect(fused.dc(), x, y, w, h);
+      ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), cw));
+    }
+  }
+}
+
+TEST_F(FusedEffects, TintGrayRoundsLikeTheRasterStepsOnEveryTie) {
+  // Channels whose grey level b * 0.2 + g * 0.5 + r * 0.3 lies at or next
+  // to a half: the double sum decides, halves going to the even neighbour.
+  Pixels pixels;
+  for (int b = 0; b < 256; b += 5)
+    for (int r = 0; r < 256; r += 3) pixels.push_back(RGB(r, (b * 7 + r) % 256, b));
+  const int w = 86, h = int(pixels.size()) / w;
+  pixels.resize(std::size_t(w * h));
+  effect_color = RGB(255, 255, 255);
+  Canvas raster(w, h, pixels), fused(w, h, pixels);
+  UseFusedPaths(false);
+  TintGray(raster.dc(), 0, 0, w, h);
+  UseFusedPaths(true);
+  TintGray(fused.dc(), 0, 0, w, h);
+  EXPECT_TRUE(SamePixels(fused.Get(), raster.Get(), w));
+}
+
+} // namespace
+} // namespace drawtest

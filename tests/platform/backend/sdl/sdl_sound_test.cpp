@@ -1,0 +1,187 @@
+// The mixer behind the SDL backend's sound, on SDL's dummy audio driver: no
+// sound card needed. The first tests keep time on the headless backend's
+// virtual clock; the device's life is watched on the real SDL backend
+// (dummy video), whose waits close the device.
+#include "platform/backend/sdl/sdl_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/backend/headless_backend.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/diag/diagnostics.h"
+#include "tests/support/wav_bytes.h"
+
+namespace backend {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Wav;
+
+// The process's threads, and how many of them are SDL's audio output
+// threads ("SDLAudioP2", ...; a thread takes its name a moment after it starts).
+struct Threads {
+  int all = 0, audio = 0;
+};
+Threads CountThreads() {
+  Threads t;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::ifstream(task.path() / "comm") >> name;
+    ++t.all;
+    t.audio += name.rfind("SDLAudio", 0) == 0;
+  }
+  return t;
+}
+
+class SdlSoundTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::path(LN_TEST_BINARY_DIR) / "sdl_sounds";
+    fs::create_directories(dir_);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    diag::SetSink([this](const std::string& line) { lines_.push_back(line); });
+  }
+  void TearDown() override {
+    diag::SetSink({});
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // Skips the test where SDL has no dummy driver; call after the first Play.
+  bool NoDevice() const {
+    for (const std::string& l : lines_)
+      if (l.rfind("audio:", 0) == 0) return true;
+    return false;
+  }
+  fs::path dir_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(SdlSoundTest, WithoutAnAudioDeviceReturnsAtOnceAndSaysSoOnce) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  const std::string bell = Write("bell.wav", Wav(8000, 1, 8, 2400));
+  HeadlessBackend clock;
+  SdlSound sound(clock);
+  sound.Play(bell, media::SND_SYNC);
+  sound.Play(bell, media::SND_SYNC);
+  sound.Play(bell, media::SND_ASYNC);
+  EXPECT_EQ(clock.slept(), 0);
+  EXPECT_FALSE(sound.device_open());
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0].rfind("audio:", 0), 0u) << lines_[0];
+}
+
+TEST_F(SdlSoundTest, PlaysOneSoundAtATimeAndWaitsForASynchronousOne) {
+  const std::string long_sound = Write("long.wav", Wav(8000, 1, 8, 80000)); // 10 s
+  const std::string short_sound = Write("short.wav", Wav(8000, 1, 8, 400)); // 50 ms
+  // The device plays in real time, so on the virtual clock the bounded wait
+  // runs out at once: the clock only counts.
+  HeadlessBackend clock;
+  SdlSound sound(clock);
+  sound.Play(long_sound, media::SND_ASYNC);
+  if (NoDevice()) GTEST_SKIP() << "no dummy audio driver: " << lines_[0];
+  EXPECT_EQ(clock.slept(), 0) << "an asynchronous sound returns at once";
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(sound.CloseDue(), 10000 + SdlSound::kDrainMs) << "the device may close once the sound has played out";
+  sound.Play(long_sound, media::SND_ASYNC);
+  EXPECT_EQ(Mix_Playing(-1), 1) << "a new sound stops the one playing";
+
+  sound.SetVolume(50);
+  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+  sound.Play(short_sound, media::SND_SYNC);
+  EXPECT_GE(clock.slept(), 50) << "a synchronous sound waits through the backend's sleep";
+  EXPECT_LE(clock.slept(), 50 + 2000 + 5) << "the wait is bounded by the sound's length";
+  EXPECT_EQ(Mix_Playing(-1), 0) << "the synchronous sound is over when Play returns";
+
+  sound.Play(long_sound, media::SND_ASYNC);
+  sound.Stop();
+  for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+    if (Mix_Playing(channel)) {
+      EXPECT_EQ(Mix_FadingChannel(channel), MIX_FADING_OUT) << "Stop fades out, no click";
+    }
+  }
+  EXPECT_EQ(sound.CloseDue(), clock.Now() + SdlSound::kStopFadeMs + SdlSound::kDrainMs);
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
+TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
+  const std::string fifo = (dir_ / "fifo.wav").string();
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir_ / "big.wav").string();
+  std::ofstream(big, std::ios::binary) << "RIFF";
+  fs::resize_file(big, (64u << 20) + 1); // sparse: past the sound file limit
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {(dir_ / "missing.wav").string(), "no such file"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir_.string(), "a folder"},
+      {big, "larger than"},
+      {Write("empty.wav", ""), "empty"},
+      {Write("garbage.wav", std::string(300, 'x')), ""}, // the decoder's own words
+  };
+  HeadlessBackend clock;
+  SdlSound sound(clock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    lines_.clear();
+    sound.Play(c.path, media::SND_SYNC);
+    sound.Play(c.path, media::SND_SYNC);
+    if (NoDevice()) GTEST_SKIP() << "no dummy audio driver: " << lines_[0];
+    EXPECT_EQ(clock.slept(), 0);
+    ASSERT_EQ(lines_.size(), 1u) << "once per file";
+    EXPECT_EQ(lines_[0].rfind(c.path + ": sound skipped: ", 0), 0u) << lines_[0];
+    EXPECT_NE(lines_[0].find(c.why), std::string::npos) << lines_[0];
+    EXPECT_EQ(lines_[0].find("NULL"), std::string::npos) << lines_[0];
+  }
+}
+
+TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
+  if (!sdl) GTEST_SKIP() << "no dummy video driver";
+  auto& sound = static_cast<SdlSound&>(sdl->Sound());
+  const std::string blip = Write("blip.wav", Wav(8000, 1, 8, 240)); // 30 ms
+  EXPECT_FALSE(sound.device_open());
+  const Threads before = CountThreads();
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    sound.Play(blip, media::SND_ASYNC);
+    if (NoDevice()) GTEST_SKIP() << "no dummy audio driver: " << lines_[0];
+    EXPECT_TRUE(sound.device_open());
+    EXPECT_EQ(CountThreads().all, before.all + 1) << "the device's thread plays it";
+    // The program's own wait, as at a key wait: nothing comes, the sound
+    // plays out, and the device closes on the way.
+    const Millis start = sdl->Now();
+    const Millis until = start + 30 + SdlSound::kDrainMs + 200;
+    while (sound.device_open() && sdl->Now() < until) sdl->WaitEvent(until);
+    EXPECT_FALSE(sound.device_open());
+    EXPECT_GE(sdl->Now() - start, 30 + SdlSound::kDrainMs) << "not before it has played out";
+    const Threads after = CountThreads();
+    EXPECT_EQ(after.all, before.all) << "no audio thread runs once silent";
+    EXPECT_EQ(after.audio, 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(sound.CloseDue(), kForever) << "the wait no longer wakes for the device";
+  }
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
+} // namespace
+} // namespace backend

@@ -1,0 +1,115 @@
+// Screenshots: where the file goes, that it holds the player's pixels at
+// the window's scale, and the one report of a failure.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/diag/diagnostics.h"
+#include "tests/player/comforts_fixture.h"
+
+namespace player_test {
+namespace {
+
+class ScreenshotTest : public ComfortsFixture {
+protected:
+  void SetUp() override {
+    ComfortsFixture::SetUp();
+    if (const char* home = getenv("HOME")) old_home_ = home;
+    home_ = root_ + "/home";
+    fs::create_directories(home_);
+    setenv("HOME", home_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("HOME", old_home_.c_str(), 1);
+    ComfortsFixture::TearDown();
+  }
+  std::vector<fs::path> Pngs(const fs::path& folder) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(folder)) return out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path());
+    return out;
+  }
+  // Every pixel of the file against the window's client area, each
+  // `scale` x `scale` block one window pixel; the first difference, if any.
+  std::string CompareWithWindow(const fs::path& png, int scale) {
+    // The notice that tells of the shot came after it.
+    OnProgram([this] {
+      comforts().notice.Hide();
+      player_->RefreshNow();
+    });
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return "cannot read " + png.string();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    std::string out;
+    if (s->w != 605 * scale || s->h != 521 * scale) out = "size " + std::to_string(s->w) + "x" + std::to_string(s->h);
+    for (int y = 0; out.empty() && y < s->h; ++y)
+      for (int x = 0; out.empty() && x < s->w; ++x) {
+        const auto* row = static_cast<const std::uint32_t*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch / 4);
+        const COLORREF c = player_->PixelAt(x / scale, y / scale);
+        const std::uint32_t want =
+            std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 | gdi::GetBValue(c);
+        if ((row[x] & 0xFFFFFF) != want) out = "pixel " + std::to_string(x) + "," + std::to_string(y);
+      }
+    SDL_FreeSurface(s);
+    return out;
+  }
+  void WriteUserDirs(const std::string& text) { std::ofstream(root_ + "/config/user-dirs.dirs") << text; }
+  std::string old_home_, home_;
+};
+
+TEST_F(ScreenshotTest, SIntoThePicturesFolderOfUserDirsWithThePlayersPixels) {
+  WriteUserDirs("# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  Module1::message_speed = 3;
+  WritePicture("back01", 600, 400, [](int x, int y) { return RGB(x % 256, y % 256, 90); });
+  WriteChapter(0, {u"3 1", u"8 1 A,■■■■"});
+  StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  h.Press('S');
+  const auto files = Pngs(home_ + "/Bilder/Lumina Nocturne");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".png");
+  // Named by date and time: 2026-12-24_16-10-00.png
+  EXPECT_EQ(files[0].stem().string().size(), 19u);
+  EXPECT_TRUE(player_->comforts().notice.shown());
+  EXPECT_EQ(CompareWithWindow(files[0], 1), "");
+
+  // A second one in the same second gets a name of its own.
+  h.Press(forms::key::PrintScreen);
+  EXPECT_EQ(Pngs(home_ + "/Bilder/Lumina Nocturne").size(), 2u);
+}
+
+TEST_F(ScreenshotTest, AtTheWindowsScaleIntoPicturesWithoutUserDirs) {
+  h.backend().SetScale(2);
+  Module1::message_speed = 3;
+  WriteChapter(0, {u"8 1 A,■■■■"});
+  StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  // The history view is part of what shows.
+  h.Press(forms::key::PageUp);
+  h.Press('S');
+  const auto files = Pngs(home_ + "/Pictures/Lumina Nocturne");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(CompareWithWindow(files[0], 2), "");
+  EXPECT_TRUE(player_->comforts().history.is_open());
+}
+
+TEST_F(ScreenshotTest, AFailureIsToldOnceOnScreenAndOnceInTheLog) {
+  fs::create_directories(home_ + "/Pictures");
+  std::ofstream(home_ + "/Pictures/Lumina Nocturne") << "a file in the way";
+  std::vector<std::string> lines;
+  diag::SetSink([&](const std::string& line) { lines.push_back(line); });
+  Module1::message_speed = 3;
+  WriteChapter(0, {u"8 1 A,■■■■"});
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  lines.clear();
+  h.Press('S');
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("screenshot"), std::string::npos) << lines[0];
+  EXPECT_NE(p.comforts().notice.label.caption().find(u"保存できません"), std::u16string::npos);
+  EXPECT_TRUE(Waiting());
+}
+
+} // namespace
+} // namespace player_test

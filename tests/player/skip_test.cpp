@@ -1,0 +1,113 @@
+// Skip: messages at once, waits and waited-for sounds cut short, and the
+// places where it stops by itself.
+#include <gtest/gtest.h>
+
+#include "tests/player/comforts_fixture.h"
+
+namespace player_test {
+namespace {
+
+namespace key = forms::key;
+
+class SkipTest : public ComfortsFixture {
+protected:
+  // Twenty ten-character messages at normal speed, two waits of 5 s and a
+  // sound of 3 s the script waits for, then the first hero's name.
+  void WriteLongRoad() {
+    std::string bytes;
+    auto line = [&](std::u16string_view l) { bytes += codepage::Encode932(l) + "\r\n"; };
+    for (int i = 1; i <= 20; ++i) {
+      line(u"8 1 A,■■■■■■■■■■");
+      if (i == 5 || i == 15) line(u"0 5");
+      if (i == 10) line(u"1 long.wav");
+    }
+    line(u"C");
+    line(u"8 1 Z,after the name");
+    line(u"8 1 Y,and on");
+    WriteBytes("dat/s00", bytes);
+    WriteBytes("snd/long.wav", "RIFF");
+    comfort_sound.lengths["long.wav"] = 3000;
+  }
+};
+
+TEST_F(SkipTest, TabReachesTheNameEntryFarSoonerAndStopsThere) {
+  Module1::message_speed = 1;
+  WriteLongRoad();
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  const backend::Millis start = h.Now();
+  h.Press(key::Tab);
+  EXPECT_TRUE(p.comforts().skip.active());
+  ASSERT_TRUE(h.RunUntil([&] { return name_entry->is_loaded(); }, 60000, "the name entry"));
+  const backend::Millis skipped = h.Now() - start;
+  // Reading alone, pressing at once at every ▼: 19 messages x 10 characters
+  // x 100 ms, the waits and the sound.
+  const backend::Millis reading = 19 * 10 * 100 + 2 * 5000 + 3000;
+  EXPECT_LT(skipped * 4, reading) << "skipped in " << skipped << " ms";
+
+  // The waited-for sound was started without the wait, then stopped.
+  ASSERT_EQ(comfort_sound.calls.size(), 1u);
+  EXPECT_EQ(comfort_sound.calls[0].flags, media::SND_ASYNC);
+  EXPECT_GE(comfort_sound.stops, 1);
+
+  // Stopped at the dialog: after it, the next message waits for the reader.
+  EXPECT_FALSE(p.comforts().skip.active());
+  h.Click("Command2");
+  ASSERT_TRUE(RunUntilWaiting());
+  h.RunFor(10000);
+  EXPECT_EQ(p.msg0.caption(), u"Z");
+}
+
+TEST_F(SkipTest, CtrlSkipsWhileHeldOnly) {
+  Module1::message_speed = 1;
+  WriteMessages(0, 40);
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  h.Press(key::Control, forms::kCtrlMask);
+  h.RunFor(1000);
+  KeyUp(key::Control);
+  EXPECT_FALSE(p.comforts().skip.active());
+  const std::u16string reached = p.msg0.caption();
+  EXPECT_NE(reached, u"N1");
+  EXPECT_NE(reached, u"N40");
+  h.RunFor(10000);
+  EXPECT_EQ(p.msg0.caption(), reached);
+  // Pressing Space and the rest stays the game's own.
+  h.Press(key::Space);
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_NE(p.msg0.caption(), reached);
+}
+
+TEST_F(SkipTest, StopsAtTheEndOfAChapterAndAtTheEndingPanel) {
+  Module1::message_speed = 3;
+  Module1::chapter_no = 1;
+  WriteMessages(1, 5);
+  WriteMessages(2, 3);
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  h.Press(key::Tab);
+  ASSERT_TRUE(h.RunUntil([&] { return p.tm_Next.enabled(); }));
+  h.RunFor(500);
+  EXPECT_FALSE(p.comforts().skip.active());
+  ASSERT_TRUE(RunUntilWaiting());
+  h.RunFor(5000);
+  EXPECT_EQ(p.msg0.caption(), u"N1");
+  EXPECT_EQ(Module1::chapter_no, 2);
+}
+
+TEST_F(SkipTest, IntoTheEndingPanel) {
+  Module1::message_speed = 3;
+  Module1::chapter_no = 5;
+  WriteMessages(5, 4);
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  h.Press(key::Tab);
+  ASSERT_TRUE(h.RunUntil([&] { return p.pic_end.visible(); }));
+  h.RunFor(500);
+  EXPECT_FALSE(p.comforts().skip.active());
+  EXPECT_FALSE(p.comforts().skip.tm_Skip.enabled());
+  EXPECT_EQ(Stored("Chapter_no"), u"5");
+}
+
+} // namespace
+} // namespace player_test
