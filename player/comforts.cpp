@@ -19,9 +19,17 @@ std::array<forms::Timer*, 4> StoryTimers(Form1& f) { return {&f.tm_Start, &f.tm_
 
 Comforts::Comforts(Form1& form)
     : history(form), skip(form, [this] { return story_held(); }), band(form), keys(form), notice(form),
-      voicing(form, notice), form_(form) {}
+      voicing(form, notice), form_(form) {
+  skip.on_change = [this](bool skipping) {
+    if (skipping) notice.Show(u"スキップ中 ▶▶", true);
+    else if (notice.label.caption() == u" スキップ中 ▶▶ ") notice.Hide();
+  };
+}
 
-Comforts::~Comforts() { forms::Window::SetFocusObserver({}); }
+// The observer is one for all windows: only the player that set it takes it away.
+Comforts::~Comforts() {
+  if (observing_) forms::Window::SetFocusObserver({});
+}
 
 void Comforts::Loaded() {
   history.Clear();
@@ -34,6 +42,7 @@ void Comforts::Loaded() {
   swallow_up_ = 0;
   ApplyStoredVolume();
   voicing.Loaded();
+  observing_ = true;
   forms::Window::SetFocusObserver([this](forms::Window& w, forms::Control* focused) {
     // A dialog or message box taking the keyboard ends skipping.
     if (&w != &form_ && focused && w.is_loaded()) skip.Stop();
@@ -42,7 +51,8 @@ void Comforts::Loaded() {
 }
 
 void Comforts::Unloaded() {
-  forms::Window::SetFocusObserver({});
+  if (observing_) forms::Window::SetFocusObserver({});
+  observing_ = false;
   skip.Stop();
   voicing.Unloaded();
 }

@@ -55,7 +55,8 @@ private:
 
   Form1& form_;
   bool holding_ = false;
-  int swallow_up_ = 0; // the button whose release belongs to a press we took
+  bool observing_ = false; // the focus observer is ours
+  int swallow_up_ = 0;     // the button whose release belongs to a press we took
 };
 
 } // namespace player

@@ -7,13 +7,19 @@
 #   resident     VmRSS (and Pss) at the wait, summed over the process tree
 # Each player plays the same tiny story (bench/peers/story.cpp): a background,
 # one sprite, one 40-character message, then a wait. Ours is walked there
-# from its title menu with one click on New. One unmeasured warm-up run, then
-# the medians of RUNS runs.
+# from its title menu with one click on New. Ours also plays the shipped
+# story ("shipped"): its first sound plays and ends before the idle span is
+# measured at the next waiting message. One unmeasured warm-up run, then
+# the medians of RUNS runs. Ren'Py runs through a small compatibility shim
+# for this Python (bench/peers/renpy_shim); the table says why where it fails.
+# At the end, each goal of the round is printed as met or missed.
 #
 #   bash bench/peers/run-peers.sh [RUNS]       (default 5)
-#   LN_PEERS_BUILD=dir   build folder (default build-peers)
+#   LN_PEERS_BUILD=dir   build folder (default build-peers); LN_PEERS_JOBS build jobs (default 4)
 #   LN_PEERS_IDLE_MS     idle span measured (default 10000)
 #   LN_PEERS_SETTLE_MS   time left after the first frame (and click) before it (default 6000)
+#   LN_PEERS_SOUND_SETTLE_MS  the same for the shipped story, long enough for
+#                        its 2 s wait, its first sound (4 s) and the message (default 10000)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,6 +27,7 @@ runs=${1:-5}
 build=${LN_PEERS_BUILD:-$repo/build-peers}
 idle_ms=${LN_PEERS_IDLE_MS:-10000}
 settle_ms=${LN_PEERS_SETTLE_MS:-6000}
+sound_settle_ms=${LN_PEERS_SOUND_SETTLE_MS:-10000}
 
 say() { echo "run-peers: $*" >&2; }
 
@@ -45,7 +52,7 @@ if grep -q '^\.\.\. lumina_nocturne$' "$build/peers-targets.txt"; then
   targets+=(lumina_nocturne ln_art ln_story)
 fi
 for t in "${targets[@]}"; do
-  cmake --build "$build" --target "$t" -j "$(nproc)" >/dev/null 2>"$build/peers-build-$t.log" ||
+  cmake --build "$build" --target "$t" -j "${LN_PEERS_JOBS:-4}" >/dev/null 2>"$build/peers-build-$t.log" ||
     { say "cannot build $t (see $build/peers-build-$t.log)"; [ "$t" = lumina_nocturne ] && have_ours=0; }
 done
 bin=$build/bench/peers
@@ -64,6 +71,7 @@ if [ "$have_ours" = 1 ] && [ -x "$build/lumina/lumina_nocturne" ]; then
   cp -r "$build/lumina" "$work/ours"
   cp "$work/stories/ours/dat/"* "$work/ours/dat/"
   cp "$work/stories/ours/img/"* "$work/ours/img/"
+  cp -r "$build/lumina" "$work/shipped"
 else
   have_ours=0
   say "our program is not built yet ($build/lumina/lumina_nocturne): its column stays empty"
@@ -102,14 +110,16 @@ measure() {
 play() {
   case $1 in
     ours) measure ours --click 150,125 -- "$work/ours/lumina_nocturne" ;;
+    shipped) measure shipped --click 150,125 --settle-ms "$sound_settle_ms" -- "$work/shipped/lumina_nocturne" ;;
     onscripter) measure onscripter -- /usr/games/onscripter -r "$work/stories/onscripter" ;;
-    renpy) measure renpy -- /usr/games/renpy "$work/stories/renpy" ;;
+    renpy) measure renpy -- env PYTHONPATH="$repo/bench/peers/renpy_shim${PYTHONPATH:+:$PYTHONPATH}" \
+      /usr/games/renpy "$work/stories/renpy" ;;
     floor) measure floor -- "$bin/floor" ;;
   esac
 }
 
 players=(onscripter renpy floor)
-[ "$have_ours" = 1 ] && players=(ours "${players[@]}")
+[ "$have_ours" = 1 ] && players=(ours shipped "${players[@]}")
 for p in "${players[@]}"; do
   say "$p: warm-up run"
   play "$p"
@@ -128,7 +138,7 @@ median() {
   cut -d' ' -f"$2" "$1" | sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'
 }
 declare -A first cpu rss pss
-for p in ours onscripter renpy floor; do
+for p in ours shipped onscripter renpy floor; do
   first[$p]=$(median "$work/$p.txt" 1)
   cpu[$p]=$(median "$work/$p.txt" 2)
   rss[$p]=$(median "$work/$p.txt" 3)
@@ -139,26 +149,36 @@ ratio() { { [ "$1" = - ] || [ "$2" = - ]; } && echo - || awk -v a="$1" -v b="$2"
 
 echo
 echo "Medians of $runs runs under Xvfb (1280x1024x24), $(nproc) cores, idle span ${idle_ms} ms"
-printf '%-26s %12s %12s %12s %12s\n' "" ours onscripter renpy floor
-printf '%-26s %12s %12s %12s %12s\n' "first frame (ms)" "${first[ours]}" "${first[onscripter]}" "${first[renpy]}" "${first[floor]}"
-printf '%-26s %12s %12s %12s %12s\n' "idle CPU (% of a core)" "${cpu[ours]}" "${cpu[onscripter]}" "${cpu[renpy]}" "${cpu[floor]}"
-printf '%-26s %12s %12s %12s %12s\n' "resident VmRSS (MiB)" "$(mib "${rss[ours]}")" "$(mib "${rss[onscripter]}")" "$(mib "${rss[renpy]}")" "$(mib "${rss[floor]}")"
-printf '%-26s %12s %12s %12s %12s\n' "proportional Pss (MiB)" "$(mib "${pss[ours]}")" "$(mib "${pss[onscripter]}")" "$(mib "${pss[renpy]}")" "$(mib "${pss[floor]}")"
+echo "(shipped: ours on the shipped story, measured at the first wait after its first sound)"
+row() { printf '%-26s %10s %10s %10s %10s %10s\n' "$@"; }
+row "" ours shipped onscripter renpy floor
+row "first frame (ms)" "${first[ours]}" "${first[shipped]}" "${first[onscripter]}" "${first[renpy]}" "${first[floor]}"
+row "idle CPU (% of a core)" "${cpu[ours]}" "${cpu[shipped]}" "${cpu[onscripter]}" "${cpu[renpy]}" "${cpu[floor]}"
+row "resident VmRSS (MiB)" "$(mib "${rss[ours]}")" "$(mib "${rss[shipped]}")" "$(mib "${rss[onscripter]}")" \
+  "$(mib "${rss[renpy]}")" "$(mib "${rss[floor]}")"
+row "proportional Pss (MiB)" "$(mib "${pss[ours]}")" "$(mib "${pss[shipped]}")" "$(mib "${pss[onscripter]}")" \
+  "$(mib "${pss[renpy]}")" "$(mib "${pss[floor]}")"
 echo
 verdict() { # VALUE OP LIMIT
   [ "$1" = - ] && { echo "not measured"; return; }
   awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {ok = (op == ">=") ? (v >= l) : (v <= l); print ok ? "met" : "MISSED"}'
 }
-r1=$(ratio "${first[onscripter]}" "${first[ours]}")
-r2=$(ratio "${first[ours]}" "${first[floor]}")
-r3=$(ratio "${cpu[ours]}" "${cpu[onscripter]}")
-r4=$(ratio "${rss[ours]}" "${rss[onscripter]}")
-printf '%-58s %8s  %s\n' "first frame: onscripter / ours (goal >= 2)" "$r1" "$(verdict "$r1" '>=' 2)"
-printf '%-58s %8s  %s\n' "first frame: ours / floor (goal <= 1.5)" "$r2" "$(verdict "$r2" '<=' 1.5)"
-printf '%-58s %8s  %s\n' "idle CPU: ours / onscripter (goal <= 0.1)" "$r3" "$(verdict "$r3" '<=' 0.1)"
-printf '%-58s %8s  %s\n' "resident: ours / onscripter (goal <= 0.5)" "$r4" "$(verdict "$r4" '<=' 0.5)"
-printf '%-58s %8s\n' "first frame: renpy / ours" "$(ratio "${first[renpy]}" "${first[ours]}")"
-printf '%-58s %8s\n' "resident: ours / renpy" "$(ratio "${rss[ours]}" "${rss[renpy]}")"
+goal() { printf '%-62s %8s  %s\n' "$1" "$2" "$(verdict "$2" "$3" "$4")"; }
+worst_cpu=-
+for p in ours shipped; do
+  [ "${cpu[$p]}" = - ] && continue
+  worst_cpu=$(awk -v a="$worst_cpu" -v b="${cpu[$p]}" 'BEGIN {print (a == "-" || b > a) ? b : a}')
+done
+# 0.0 % over the span: not one clock tick of CPU time.
+goal "idle CPU at the waits, after sounds too (goal 0.0 %)" "$worst_cpu" '<=' 0
+goal "first frame: ours / floor (goal <= 1.0)" "$(ratio "${first[ours]}" "${first[floor]}")" '<=' 1.0
+goal "first frame: onscripter / ours (goal >= 3)" "$(ratio "${first[onscripter]}" "${first[ours]}")" '>=' 3
+goal "Pss at a key wait, shipped story: ours / onscripter (goal <= 0.5)" \
+  "$(ratio "${pss[shipped]}" "${pss[onscripter]}")" '<=' 0.5
+printf '%-62s %8s\n' "resident: ours / onscripter" "$(ratio "${rss[ours]}" "${rss[onscripter]}")"
+printf '%-62s %8s\n' "first frame: renpy / ours" "$(ratio "${first[renpy]}" "${first[ours]}")"
+printf '%-62s %8s\n' "resident: ours / renpy" "$(ratio "${rss[ours]}" "${rss[renpy]}")"
+[ "${first[renpy]}" = - ] && echo "renpy: no figures; its failure is listed below"
 if [ -f "$work/failures.txt" ]; then
   echo
   echo "Runs that failed:"

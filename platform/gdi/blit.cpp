@@ -228,6 +228,18 @@ constexpr ByteMasks kByteMasks;
 void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* __restrict out) {
   const u32 diff = one ^ zero;
   int i = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+  using V4 = u32 __attribute__((vector_size(16)));
+  const V4 zeros = V4{} + zero, diffs = V4{} + diff;
+  for (; i + 8 <= n; i += 8) {
+    V4 lo, hi;
+    std::memcpy(&lo, kByteMasks.words[bits[i >> 3]], sizeof lo);
+    std::memcpy(&hi, kByteMasks.words[bits[i >> 3]] + 4, sizeof hi);
+    lo = zeros ^ (diffs & lo), hi = zeros ^ (diffs & hi);
+    std::memcpy(out + i, &lo, sizeof lo);
+    std::memcpy(out + i + 4, &hi, sizeof hi);
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     const u32* set = kByteMasks.words[bits[i >> 3]];
     for (int k = 0; k < 8; ++k) out[i + k] = zero ^ (diff & set[k]);

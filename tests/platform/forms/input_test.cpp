@@ -27,6 +27,35 @@ struct Keys : forms::Window {
   int clicks = 0;
 };
 
+TEST(Keys, TheInputFilterSeesEveryInputFirstAndFocusChangesAreTold) {
+  test_support::UiHarness h;
+  auto& w = h.Make<Keys>();
+  std::vector<backend::Event::Kind> filtered;
+  w.input_filter = [&](const backend::Event& e) {
+    filtered.push_back(e.kind);
+    return e.kind == backend::Event::Kind::KeyDown && e.key == 'F';
+  };
+  std::vector<std::string> focused;
+  forms::Window::SetFocusObserver(
+      [&](forms::Window& in, forms::Control* c) { focused.push_back(in.name() + ":" + (c ? c->name() : "-")); });
+  h.Start(w);
+  w.set_key_preview(true);
+  h.Press('F'); // taken by the filter: the form never sees it
+  h.Press('G');
+  h.backend().InjectKeyUp(w.native_id(), 'G');
+  h.backend().InjectWheel(w.native_id(), 5, 5, -2);
+  h.Settle();
+  h.Click("box");
+  forms::Window::SetFocusObserver({});
+  EXPECT_EQ(w.seen, (std::vector<int>{'G'}));
+  using K = backend::Event::Kind;
+  const std::vector<K> first{K::KeyDown, K::KeyDown, K::KeyUp, K::MouseWheel};
+  ASSERT_GE(filtered.size(), first.size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), filtered.begin()));
+  ASSERT_FALSE(focused.empty());
+  EXPECT_EQ(focused.back(), "Keys:box");
+}
+
 TEST(Keys, PreviewSeesKeysFirstAndCanSwallowThem) {
   test_support::UiHarness h;
   auto& w = h.Make<Keys>();

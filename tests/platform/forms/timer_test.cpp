@@ -105,4 +105,45 @@ TEST(Timer, TheLoopSleepsUntilTheDeadline) {
   EXPECT_LE(waits, 12); // a few waits per firing, not one per millisecond
 }
 
+TEST(Timer, AHeldTimerKeepsTheTimeItHadLeft) {
+  test_support::UiHarness h;
+  auto& w = h.Make<Timed>();
+  auto& other = h.Make<Timed>();
+  w.t.on_timer = [&] {
+    w.t.set_enabled(false);
+    w.fired.push_back(h.Now());
+  };
+  w.t.set_interval(1000);
+  w.t.set_enabled(true);
+  h.Start(w);
+  h.RunFor(300);
+  w.t.Hold();
+  h.RunFor(5000);
+  EXPECT_TRUE(w.fired.empty());
+  w.t.Release(); // at 5300: 700 left
+  h.RunFor(1000);
+  EXPECT_EQ(w.fired, (std::vector<backend::Millis>{6000}));
+  EXPECT_EQ(w.t.interval(), 1000);
+
+  // Enabled while held: a full countdown from the release.
+  w.t.Hold();
+  w.t.set_enabled(true);
+  h.RunFor(2000);
+  w.t.Release(); // at 8300
+  h.RunFor(2000);
+  EXPECT_EQ(w.fired, (std::vector<backend::Millis>{6000, 9300}));
+
+  // Disabled while held: nothing at the release. Unloading forgets the hold.
+  w.t.set_enabled(true);
+  w.t.Hold();
+  w.t.set_enabled(false);
+  w.t.Release();
+  h.RunFor(2000);
+  EXPECT_EQ(w.fired.size(), 2u);
+  h.Call([&] { other.Show(); });
+  w.t.Hold();
+  h.Call([&] { w.Unload(); });
+  EXPECT_FALSE(w.t.held());
+}
+
 } // namespace
