@@ -24,5 +24,5 @@ fi
 cd "$src"
 DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b
 cd "$out"
-echo "build-deb: $(ls "$out"/*.deb)"
+echo "build-deb:" "$out"/*.deb
 lintian --fail-on error "$out"/lumina-nocturne_*.changes

@@ -140,9 +140,10 @@ TEST(StoryCheckSources, ReportsAtTheSourceFileAndLine) {
   story_fixture::Write(story / "s00.txt", "# a note\nA\n# another note\n\n0 40\n8 0 ,changed\n");
   const story_check::Report stale = story_check::CheckStory(story_check::Request{data.string(), {story.string()}});
   ASSERT_FALSE(stale.diagnostics.empty());
-  EXPECT_EQ(story_check::Format(stale.diagnostics[0]),
-            story.string() + "/s00.txt:6:1: warning: " + data.string() +
-                "/dat/s00 is older than this source (its line 4 holds other text): build again, then check");
+  EXPECT_EQ(
+      story_check::Format(stale.diagnostics[0]),
+      story.string() + "/s00.txt:6:1: warning: " + data.string() +
+          "/dat/s00 is older than this source (they differ from the chapter's line 4 on): build again, then check");
 }
 
 } // namespace

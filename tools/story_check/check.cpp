@@ -54,14 +54,14 @@ void CheckText(const ChapterText& text, const std::string& relative, const std::
   if (text.utf8) {
     Add(report, place.file(), 1, Severity::kError,
         std::string("the chapter is in UTF-8") + (text.byte_order_mark ? " with a byte-order mark" : "") +
-            "; the player reads code page 932: convert it with iconv -f UTF-8 -t CP932 (CR LF line ends), or let "
-            "the build convert its source (ln_encode_chapter SOURCE.txt " +
+            "; the player reads code page 932: convert it with iconv -f UTF-8 -t CP932, or let the build "
+            "convert its source (ln_encode_chapter SOURCE.txt " +
             relative + ")");
   }
   if (const int stale = place.FirstStaleLine(text.lines)) {
     Add(report, place.file(), place.Number(stale), Severity::kWarning,
-        shown + " is older than this source (its line " + std::to_string(stale) +
-            " holds other text): build again, then check");
+        shown + " is older than this source (they differ from the chapter's line " + std::to_string(stale) +
+            " on): build again, then check");
   }
   LineChecker checker(files, place.file(), report);
   int number = 0;
