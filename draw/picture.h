@@ -6,17 +6,19 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/picture_type.h"
 
 namespace DrawEffect {
 
-// The picture types, as 16-bit numbers.
-constexpr std::int16_t PICTYPE_NONE = 0;        // empty: draws nothing
-constexpr std::int16_t PICTYPE_BITMAP = 1;      // handle is an HBITMAP
-constexpr std::int16_t PICTYPE_METAFILE = 2;    // draws nothing
-constexpr std::int16_t PICTYPE_ICON = 3;        // handle is an HICON
-constexpr std::int16_t PICTYPE_ENHMETAFILE = 4; // draws nothing
+// The design's names for the picture types.
+constexpr gdi::PictureType PICTYPE_NONE = gdi::kPicTypeEmpty;
+constexpr gdi::PictureType PICTYPE_BITMAP = gdi::kPicTypeBitmap;
+constexpr gdi::PictureType PICTYPE_METAFILE = gdi::kPicTypeMetafile;
+constexpr gdi::PictureType PICTYPE_ICON = gdi::kPicTypeIcon;
+constexpr gdi::PictureType PICTYPE_ENHMETAFILE = gdi::kPicTypeEnhMetafile;
 
 // Does not own its handle: whoever loaded the picture keeps and releases it.
+// The type is any 16-bit number; those that are no bitmap or icon draw nothing.
 struct PictureRef {
   std::int16_t type = PICTYPE_NONE;
   gdi::HANDLE handle = nullptr;

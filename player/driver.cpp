@@ -16,9 +16,10 @@ namespace player {
 void Form1::OpenChapter(std::int16_t chapter) {
   const std::string name = "\\dat\\" + script::ChapterFileName(chapter);
   const std::optional<std::string> path = io::ResolveAppPath(name);
-  if (!path || !io::FileOpen(kChapterChannel, *path)) {
+  std::string why = "its name leaves the application folder";
+  if (!path || !io::FileOpen(kChapterChannel, *path, &why)) {
     const std::string shown = path ? *path : io::AppFolder() + name;
-    diag::Report(shown, "the chapter file cannot be opened; the player closes");
+    diag::Report(shown, "the chapter file cannot be opened; the player closes", why);
     forms::MsgBox(u"シナリオファイルを開けません。\r\n" + io::Utf8ToUtf16(shown), kPlayerCaption);
     Unload();
     return;

@@ -25,6 +25,14 @@ gdi::FontSpec Font(const char* face, double points, int weight) {
   return gdi::FontSpec{face, points, weight, gdi::SHIFTJIS_CHARSET};
 }
 
+// The program's own artwork; the start-up check has named any that is
+// missing, so each window does not say it again.
+media::Picture OwnArt(std::string_view relative) {
+  std::string said;
+  const std::optional<std::string> path = io::ResolveAppPath(relative);
+  return path ? media::LoadPicture(*path, media::PictureRole::Stage, &said) : media::Picture();
+}
+
 } // namespace
 
 int SecondsInterval(int seconds) {
@@ -61,8 +69,7 @@ void Form1::SetUpLook() {
   set_close_box(true);
   set_start_position(forms::StartPosition::CenterScreen);
   set_key_preview(false);
-  if (auto icon = io::ResolveAppPath("\\art\\icon.ico"))
-    set_icon(forms::WindowIcon::FromPicture(media::LoadPicture(*icon)));
+  set_icon(forms::WindowIcon::FromPicture(OwnArt("\\art\\icon.ico")));
 
   main.set_border_style(forms::Border::FixedSingle);
   main.set_back_color(kBlack);
@@ -72,7 +79,7 @@ void Form1::SetUpLook() {
   lbl_Chapter.set_back_style(forms::BackStyle::Transparent);
   lbl_Chapter.set_font(Font("ＭＳ Ｐゴシック", 18, gdi::FW_BOLD));
 
-  if (auto marker = io::ResolveAppPath("\\art\\huki.ico")) huki.set_picture(media::LoadPicture(*marker));
+  huki.set_picture(OwnArt("\\art\\huki.ico"));
 
   Label2.set_back_color(kWhite);
   Label2.set_border_style(forms::Border::FixedSingle);
@@ -164,6 +171,7 @@ void Form1::ResetToLoadState() {
   set_key_preview(false);
   overlay_mode_ = 0;
   spare_sprite_ = -1;
+  holders_loaded_.reset();
   where_.clear();
   counts_ = {};
 }
@@ -214,6 +222,6 @@ bool Form1::Pause(int ms) {
   return is_loaded();
 }
 
-void Form1::Report(const std::string& what) const { diag::Report(where_, what); }
+void Form1::Report(const std::string& what, const std::string& why) const { diag::Report(where_, what, why); }
 
 } // namespace player

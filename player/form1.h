@@ -16,6 +16,7 @@
 // reading the closed file or touching the window again.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -130,10 +131,11 @@ private:
   // Sleep, then false when the window is gone (checked only; Sleep runs no event).
   bool Pause(int ms);
 
-  // Picture loading below the app folder; names the script line when missing.
-  media::Picture LoadDataPicture(const std::string& relative);
+  // Picture loading below the app folder; a picture that cannot be loaded is
+  // reported in one line naming the script line and the reason.
+  media::Picture LoadDataPicture(const std::string& relative, media::PictureRole role);
   // One line on standard error, prefixed with the script line being run.
-  void Report(const std::string& what) const;
+  void Report(const std::string& what, const std::string& why = {}) const;
   void ReportMessageProblem(std::u16string_view line, bool too_short) const;
   // One command of a line, read through the command table (interpreter.cpp);
   // false when the line was skipped.
@@ -143,10 +145,14 @@ private:
   bool PlayScriptSound(const script::Command& command, const script::LineArgument& arg);
   bool Message(bool waiting, const script::LineArgument& arg);
   void ShowSpriteOnDemand(int k, int n);
+  void LoadListedSpriteOnDemand(int k, int n);
 
   std::int16_t overlay_mode_ = 0;
   // The sprite the spare holder was loaded with on demand (-1: none).
   int spare_sprite_ = -1;
+  // The sprite holders this window has loaded; a fresh window starts with none
+  // while the sprite list outlives it.
+  std::bitset<kSpriteHolders> holders_loaded_;
   // "path:line" of the line being executed, empty outside a run.
   std::string where_;
   PlayCounts counts_;

@@ -1,5 +1,6 @@
 // The stage: layers in off-screen surfaces, composed onto main by block
 // copies. No layer holds the sprites; they live only in main's pixels.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -24,20 +25,19 @@ void Copy(forms::PictureBox& from, forms::PictureBox& to, int x, int y, int w, i
 
 void CopyStage(forms::PictureBox& from, forms::PictureBox& to) { Copy(from, to, 0, 0, kStageWidth, kStageHeight); }
 
-DrawEffect::PictureRef Ref(const media::Picture& p) {
-  return DrawEffect::PictureRef{std::int16_t(p.type()), p.handle()};
-}
+DrawEffect::PictureRef Ref(const media::Picture& p) { return DrawEffect::PictureRef{p.type(), p.handle()}; }
 
 } // namespace
 
-media::Picture Form1::LoadDataPicture(const std::string& relative) {
+media::Picture Form1::LoadDataPicture(const std::string& relative, media::PictureRole role) {
   const std::optional<std::string> path = io::ResolveAppPath(relative);
   if (!path) {
     Report("picture \"" + relative + "\" cannot be named inside the application folder");
     return {};
   }
-  media::Picture picture = media::LoadPicture(*path);
-  if (picture.empty() && !where_.empty()) Report("picture " + *path + " is missing or unreadable");
+  std::string why;
+  media::Picture picture = media::LoadPicture(*path, role, &why);
+  if (picture.empty()) Report("picture " + *path + " not shown", why);
   return picture;
 }
 
@@ -47,7 +47,7 @@ void Form1::ShowBackground(std::int16_t n) {
     main.Cls();
     return;
   }
-  back.LoadPicture(LoadDataPicture("\\img\\" + script::BackgroundFileName(n)));
+  back.LoadPicture(LoadDataPicture("\\img\\" + script::BackgroundFileName(n), media::PictureRole::Stage));
   if (!back.picture().empty()) ++counts_.pictures;
   CopyStage(back, main);
   main.RefreshNow();
@@ -60,7 +60,7 @@ void Form1::ShowEventPicture(std::int16_t n) {
   if (number == 0) {
     CopyStage(back, main);
   } else {
-    view.LoadPicture(LoadDataPicture("\\img\\" + script::EventPictureFileName(number)));
+    view.LoadPicture(LoadDataPicture("\\img\\" + script::EventPictureFileName(number), media::PictureRole::Stage));
     if (!view.picture().empty()) ++counts_.pictures;
     if (overlay_mode_ == 1) {
       CopyStage(back, work);
@@ -85,6 +85,7 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   if (number > 0) {
     const int k = Module1::FindSpriteSlot(std::int16_t(std::min(number, 32767)));
     if (k > Module1::sprite_last) ShowSpriteOnDemand(k, number);
+    else if (!holders_loaded_[std::size_t(k)]) LoadListedSpriteOnDemand(k, number);
     if (!chara[k].picture().empty()) ++counts_.pictures;
     DrawEffect::DrawPictureTransparent(work.hDC(), x, 0, mirrored ? -kStripWidth : kStripWidth, kStageHeight,
                                        Ref(chara[k].picture()));
@@ -108,8 +109,16 @@ void Form1::ShowSpriteOnDemand(int k, int n) {
   }
   Report("sprite " + std::to_string(n) + " is not in the preload list; loaded now");
   if (spare_sprite_ == n) return;
-  chara[k].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(n)));
+  chara[k].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(n), media::PictureRole::Sprite));
   spare_sprite_ = n;
+}
+
+// A sprite of a list preloaded in an earlier player window: the list outlives
+// the window, its pictures do not. Loaded now, like a sprite not in the list.
+void Form1::LoadListedSpriteOnDemand(int k, int n) {
+  Report("sprite " + std::to_string(n) + " was preloaded in an earlier player window; loaded now");
+  chara[k].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(n), media::PictureRole::Sprite));
+  holders_loaded_.set(std::size_t(k));
 }
 
 void Form1::BlankStage() {
@@ -120,28 +129,34 @@ void Form1::BlankStage() {
   Pump();
 }
 
+// The list is read field by field and only as far as it is used: a line of
+// thousands of fields costs no more than its first 21 sprites.
 void Form1::PreloadSprites(std::u16string_view list) {
   std::string problems;
   auto note = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
   int count = 0;
-  for (const script::PreloadField& field : script::SplitPreloadList(list)) {
-    const std::string shown = "\"" + ShownText(field.text) + "\"";
-    if (!field.number.ok()) {
-      note("field " + shown + " is not a 16-bit number, left out");
+  for (std::size_t start = 0; !list.empty() && start <= list.size();) {
+    const std::size_t comma = std::min(list.find(u',', start), list.size());
+    const std::u16string_view text = list.substr(start, comma - start);
+    start = comma + 1;
+    const script::Number number = script::ParseNumber(text);
+    if (count == Module1::kSpriteListSize) {
+      note("more than " + std::to_string(Module1::kSpriteListSize) + " sprites; the rest is left out");
+      break;
+    }
+    if (!number.ok()) {
+      note("field \"" + ShownText(text) + "\" is not a 16-bit number, left out");
       continue;
     }
-    const int id = std::abs(int(field.number.value));
+    const int id = std::abs(int(number.value));
     if (id > kHighestSprite) {
       note("sprite " + std::to_string(id) + " has no picture (numbers end at " + std::to_string(kHighestSprite) +
            "), left out");
       continue;
     }
-    if (count == Module1::kSpriteListSize) {
-      note("more than 21 sprites; the rest is left out");
-      break;
-    }
     Module1::sprite_ids[std::size_t(count)] = std::int16_t(id);
-    chara[count].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(id)));
+    chara[count].LoadPicture(LoadDataPicture("\\img\\" + script::SpriteFileName(id), media::PictureRole::Sprite));
+    holders_loaded_.set(std::size_t(count));
     ++count;
   }
   Module1::sprite_last = std::int16_t(count - 1);

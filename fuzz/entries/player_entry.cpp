@@ -15,6 +15,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
+#include "platform/media/picture.h"
 #include "player/form1.h"
 #include "player/services.h"
 #include "state/module1.h"
@@ -118,6 +119,7 @@ void WithPlayer(const std::function<void(player::Form1&)>& fn) {
     form.Unload();
   }
   io::FileClose(player::kChapterChannel);
+  media::ClearPictureCache(); // a second owner of every picture shown, by design
   Check(gdi::CountLiveObjects() == live, "the player left a platform object alive after it closed");
 }
 

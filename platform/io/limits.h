@@ -22,6 +22,9 @@ inline constexpr std::int64_t kSpritePicturePixels = 2048 * 4096;
 // Every decoded picture held at once (the stage's layers, the sprite
 // holders, the picture cache), in bytes of 32-bit pixels.
 inline constexpr std::size_t kHeldPictureBytes = 256u << 20;
+// The part of it the picture cache may keep: the pictures of a few scenes
+// (a 600 x 400 background is 0.9 MiB).
+inline constexpr std::size_t kPictureCacheBytes = 16u << 20;
 // The settings file; a larger one is moved aside like one that does not parse.
 inline constexpr std::size_t kSettingsFileBytes = 16u << 20;
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,14 +18,13 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/diag/diagnostics.h"
+#include "platform/io/limits.h"
+#include "platform/io/read_file.h"
 #include "platform/io/utf.h"
 
 namespace io {
 namespace {
-
-// A settings file is a few hundred bytes; anything this large was not written
-// by us and is treated like one that does not parse.
-constexpr gsize kMaxFileBytes = 16 * 1024 * 1024;
 
 std::mutex g_folder_mutex;
 std::string g_folder_override;
@@ -72,24 +72,8 @@ const char* CheckNames(std::string_view app, std::string_view section, std::stri
   return nullptr;
 }
 
-// Names as they can be shown on one line.
-std::string Shown(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
 void Report(std::string_view app, std::string_view section, std::string_view key, const std::string& why) {
-  std::fprintf(stderr, "settings: %s/%s/%s: %s\n", Shown(app).c_str(), Shown(section).c_str(), Shown(key).c_str(),
-               why.c_str());
+  diag::Report("settings", std::string(app) + "/" + std::string(section) + "/" + std::string(key), why);
 }
 
 // ---- values ---------------------------------------------------------------------
@@ -181,30 +165,25 @@ Paths PathsFor(std::string_view app) {
 
 enum class Load { Missing, Parsed, Corrupt, Unreadable };
 
-// Loads path into *out (a fresh key file when missing or corrupt).
+// Loads path into *out (a fresh key file when missing or corrupt). Only a
+// regular file is read, never blocking: a FIFO or a device in its place is
+// unreadable, like a folder.
 Load LoadFile(const std::string& path, KeyFile* out, std::string* why) {
   *out = KeyFile(g_key_file_new());
-  gchar* data = nullptr;
-  gsize length = 0;
-  GError* raw_error = nullptr;
-  if (!g_file_get_contents(path.c_str(), &data, &length, &raw_error)) {
-    std::unique_ptr<GError, ErrorDeleter> error(raw_error);
-    if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT) ||
-        g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOTDIR))
-      return Load::Missing;
-    *why = error->message;
-    return Load::Unreadable;
+  const FileBytes file = ReadFile(path, limits::kSettingsFileBytes);
+  if (!file.ok) {
+    if (file.failure == ReadFailure::Missing) return Load::Missing;
+    *why = file.reason;
+    // Ours are a few hundred bytes: one this large was not written by us.
+    return file.failure == ReadFailure::TooLarge ? Load::Corrupt : Load::Unreadable;
   }
-  std::unique_ptr<gchar, decltype(&g_free)> owned(data, g_free);
-  if (length > kMaxFileBytes) {
-    *why = "it is too large";
-    return Load::Corrupt;
-  }
-  if (std::memchr(data, 0, length)) {
+  if (file.bytes.find('\0') != std::string::npos) {
     *why = "it holds a NUL byte";
     return Load::Corrupt;
   }
-  if (!g_key_file_load_from_data(out->get(), data, length, G_KEY_FILE_KEEP_COMMENTS, &raw_error)) {
+  GError* raw_error = nullptr;
+  if (!g_key_file_load_from_data(out->get(), file.bytes.data(), file.bytes.size(), G_KEY_FILE_KEEP_COMMENTS,
+                                 &raw_error)) {
     std::unique_ptr<GError, ErrorDeleter> error(raw_error);
     *why = error->message;
     *out = KeyFile(g_key_file_new());
@@ -227,15 +206,13 @@ void MoveAside(const std::string& file, const std::string& why) {
   std::string target = file + ".corrupt";
   for (int n = 1; n < 10000; ++n) {
     if (RenameNoReplace(file, target)) {
-      std::fprintf(stderr, "settings: %s does not parse (%s); moved to %s\n", file.c_str(), why.c_str(),
-                   target.c_str());
+      diag::Report(file, "does not parse (" + why + "); moved to " + target);
       return;
     }
     if (errno != EEXIST) break;
     target = file + ".corrupt." + std::to_string(n);
   }
-  std::fprintf(stderr, "settings: %s does not parse (%s) and cannot be moved aside: %s\n", file.c_str(), why.c_str(),
-               std::strerror(errno));
+  diag::Report(file, "does not parse (" + why + ") and cannot be moved aside", std::strerror(errno));
 }
 
 // Serialises the read-modify-write of every process that uses the store.
@@ -275,31 +252,41 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// Replaces paths.file with data: a process killed at any moment leaves the
-// old file or the new one.
-bool ReplaceFile(const Paths& paths, std::string_view data, std::string* why) {
-  const int fd = open(paths.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *why = std::string("cannot create ") + paths.temp + ": " + std::strerror(errno);
-    return false;
-  }
+SaveResult Failed(const std::string& file, const std::string& what, int error) {
+  return SaveResult{false, file, what + ": " + std::strerror(error), error};
+}
+
+// A write past the file-size limit raises SIGXFSZ, which would end the
+// program; ignored, the write fails with EFBIG like a full disk.
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
+}
+
+// Replaces paths.file with data: a process killed at any moment, or a write
+// that fails, leaves the old file or the new one.
+SaveResult ReplaceFile(const Paths& paths, std::string_view data) {
+  IgnoreFileSizeSignal();
+  const int fd = open(paths.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Failed(paths.file, "cannot create " + paths.temp, errno);
   const bool written = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
   const int saved = errno;
   close(fd);
   if (!written) {
-    *why = std::string("cannot write ") + paths.temp + ": " + std::strerror(saved);
-    return false;
+    unlink(paths.temp.c_str()); // ours, and only half written
+    return Failed(paths.file, "cannot write " + paths.temp, saved);
   }
   if (rename(paths.temp.c_str(), paths.file.c_str()) != 0) {
-    *why = std::string("cannot replace ") + paths.file + ": " + std::strerror(errno);
-    return false;
+    const int error = errno;
+    unlink(paths.temp.c_str());
+    return Failed(paths.file, "cannot replace " + paths.file, error);
   }
   // The rename itself survives a crash only once the folder is on disk.
   if (const int dir = open(paths.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     fsync(dir);
     close(dir);
   }
-  return true;
+  return {};
 }
 
 } // namespace
@@ -350,40 +337,43 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
 
 void HoldSettingWrites(bool held) { g_writes_held = held; }
 
-void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value) {
-  if (g_writes_held) return;
+SaveResult SaveSetting(std::string_view app, std::string_view section, std::string_view key,
+                       std::u16string_view value) {
+  if (g_writes_held) return {};
   if (const char* why = CheckNames(app, section, key)) {
     Report(app, section, key, why);
-    return;
+    return SaveResult{false, std::string(), why, EINVAL};
   }
   const Paths paths = PathsFor(app);
-  if (g_mkdir_with_parents(paths.folder.c_str(), 0700) != 0) {
-    Report(app, section, key, "cannot create " + paths.folder + ": " + std::strerror(errno));
-    return;
-  }
-  FileLock lock(paths.lock);
-  if (!lock.held()) {
-    Report(app, section, key, "cannot lock " + paths.lock + ": " + std::strerror(errno));
-    return;
-  }
-  KeyFile keys;
-  std::string why;
-  switch (LoadFile(paths.file, &keys, &why)) {
-  case Load::Unreadable:
-    // Writing now would drop every other value the file holds.
-    Report(app, section, key, "cannot read " + paths.file + ": " + why);
-    return;
-  case Load::Corrupt: MoveAside(paths.file, why); break;
-  case Load::Missing:
-  case Load::Parsed: break;
-  }
-  const std::string group(section), name(key), escaped = EscapeValue(value);
-  g_key_file_set_value(keys.get(), group.c_str(), name.c_str(), escaped.c_str());
-  gsize length = 0;
-  gchar* data = g_key_file_to_data(keys.get(), &length, nullptr);
-  const bool ok = ReplaceFile(paths, std::string_view(data, length), &why);
-  g_free(data);
-  if (!ok) Report(app, section, key, why);
+  const SaveResult result = [&]() -> SaveResult {
+    if (g_mkdir_with_parents(paths.folder.c_str(), 0700) != 0)
+      return Failed(paths.file, "cannot create " + paths.folder, errno);
+    struct stat st {};
+    if (stat(paths.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return Failed(paths.file, "cannot create " + paths.folder, ENOTDIR);
+    FileLock lock(paths.lock);
+    if (!lock.held()) return Failed(paths.file, "cannot lock " + paths.lock, errno);
+    KeyFile keys;
+    std::string why;
+    switch (LoadFile(paths.file, &keys, &why)) {
+    case Load::Unreadable:
+      // Writing now would drop every other value the file holds.
+      return SaveResult{false, paths.file, "cannot read " + paths.file + ": " + why,
+                        why == "a folder, not a file" ? EISDIR : EIO};
+    case Load::Corrupt: MoveAside(paths.file, why); break;
+    case Load::Missing:
+    case Load::Parsed: break;
+    }
+    const std::string group(section), name(key), escaped = EscapeValue(value);
+    g_key_file_set_value(keys.get(), group.c_str(), name.c_str(), escaped.c_str());
+    gsize length = 0;
+    gchar* data = g_key_file_to_data(keys.get(), &length, nullptr);
+    SaveResult replaced = ReplaceFile(paths, std::string_view(data, length));
+    g_free(data);
+    return replaced;
+  }();
+  if (!result.ok) Report(app, section, key, result.reason);
+  return result;
 }
 
 } // namespace io

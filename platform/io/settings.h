@@ -16,8 +16,12 @@
 // (settings.ini.lock), reads the file again, replaces the one value and
 // renames a fsynced temporary file over the old one, so a process killed at
 // any moment leaves the old or the new file and concurrent writers of
-// different keys lose nothing. A write that fails says so in one line on
-// standard error; the program goes on. Nothing is ever deleted.
+// different keys lose nothing. A write that fails (a read-only folder, a full
+// disk, the file-size limit: SIGXFSZ is ignored from the first write on) says
+// so in one line on standard error and in its result, and leaves the old file
+// as it was; the program goes on. Only a regular file is read as the store:
+// a FIFO, a device or a folder in its place is never waited on. Nothing is
+// ever deleted.
 #pragma once
 
 #include <string>
@@ -31,7 +35,14 @@ namespace io {
 // reported on stderr and gives the default / writes nothing.
 std::u16string GetSetting(std::string_view app, std::string_view section, std::string_view key,
                           std::u16string_view default_value);
-void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
+
+struct SaveResult {
+  bool ok = true;
+  std::string file;   // the settings file the value was meant for
+  std::string reason; // what failed, in a few words, when not ok
+  int error = 0;      // its errno value: EACCES, EROFS, ENOSPC, EFBIG, ENOTDIR, EISDIR, ...
+};
+SaveResult SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
 
 // While held, SaveSetting writes nothing and says nothing: a run that must
 // leave the settings file as it found it (jumping into a chapter to try it).

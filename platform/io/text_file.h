@@ -3,6 +3,11 @@
 // at CR LF, at a lone CR or at a lone LF; the end is not part of the line and
 // the last line needs none. A byte sequence that does not decode becomes
 // U+FFFD and reading goes on.
+//
+// Only regular files open, without ever blocking (a FIFO or a device is
+// refused), and none larger than limits::kChapterFileBytes. A line longer than
+// limits::kScriptLineBytes keeps its first bytes; the rest up to its end is
+// skipped and reported in one line.
 #pragma once
 
 #include <cstdio>
@@ -21,6 +26,7 @@ struct LineRecord {
   std::string raw;              // the line's bytes, without its end
   std::u16string text;          // as LineInput returned it
   std::vector<int> bad_columns; // 0-based positions in text of undecodable bytes
+  bool cut = false;             // the line was longer than the line limit
 };
 
 class FileChannels {
@@ -31,9 +37,10 @@ public:
   FileChannels& operator=(const FileChannels&) = delete;
 
   // Opens path (a file-system path) for reading on channel; a channel already
-  // open is closed first. False when the file cannot be opened (the caller
-  // reports); the channel is then closed.
-  bool FileOpen(int channel, const std::string& path);
+  // open is closed first. False when the file cannot be opened, with the
+  // reason in *reason when given (the caller reports); the channel is then
+  // closed.
+  bool FileOpen(int channel, const std::string& path, std::string* reason = nullptr);
   // True at the end of the file, and for a channel that is not open.
   bool FileEof(int channel);
   // The next line, decoded; empty at the end or on a closed channel.
@@ -53,7 +60,7 @@ private:
 
 // The process-wide table the game reads its chapters through.
 FileChannels& Channels();
-bool FileOpen(int channel, const std::string& path);
+bool FileOpen(int channel, const std::string& path, std::string* reason = nullptr);
 bool FileEof(int channel);
 std::u16string LineInput(int channel);
 void FileClose(int channel);

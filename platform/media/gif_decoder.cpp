@@ -1,139 +1,38 @@
-#include "platform/media/gif_decoder.h"
+// GIF through giflib, read record by record: only the first frame is
+// decoded, so a file of many frames costs no more than its first.
+#include <gif_lib.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "platform/media/decoders.h"
 
 namespace media {
 namespace {
 
-// Reads that stop at the end of the data; ok turns false instead.
-struct Input {
+struct Source {
   std::string_view bytes;
-  size_t at = 0;
-  bool ok = true;
+  std::size_t at = 0;
+};
 
-  unsigned U8() {
-    if (at >= bytes.size()) {
-      ok = false;
-      return 0;
-    }
-    return static_cast<unsigned char>(bytes[at++]);
-  }
-  unsigned Le16() {
-    const unsigned lo = U8();
-    return lo | U8() << 8;
-  }
-  std::string_view Take(size_t n) {
-    if (bytes.size() - at < n) {
-      ok = false;
-      at = bytes.size();
-      return {};
-    }
-    const std::string_view s = bytes.substr(at, n);
-    at += n;
-    return s;
+int ReadBytes(GifFileType* gif, GifByteType* out, int count) {
+  auto* source = static_cast<Source*>(gif->UserData);
+  const std::size_t n = std::min<std::size_t>(std::size_t(std::max(count, 0)), source->bytes.size() - source->at);
+  std::memcpy(out, source->bytes.data() + source->at, n);
+  source->at += n;
+  return int(n);
+}
+
+struct CloseGif {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
   }
 };
 
-using Palette = std::array<std::uint32_t, 256>;
-
-// A colour table of 2^(size bits + 1) entries, as 0x00RRGGBB.
-bool ReadTable(Input& in, unsigned flags, Palette* table, int* count) {
-  *count = 2 << (flags & 7);
-  for (int i = 0; i < *count; ++i) {
-    const unsigned r = in.U8(), g = in.U8(), b = in.U8();
-    (*table)[size_t(i)] = r << 16 | g << 8 | b;
-  }
-  return in.ok;
-}
-
-// The data sub-blocks that follow a block, appended to out (when given).
-bool ReadSubBlocks(Input& in, std::string* out) {
-  for (;;) {
-    const unsigned n = in.U8();
-    if (!in.ok) return false;
-    if (n == 0) return true;
-    const std::string_view block = in.Take(n);
-    if (!in.ok) return false;
-    if (out) out->append(block);
-  }
-}
-
-// Variable-length LZW codes, least significant bit first.
-class CodeReader {
-public:
-  explicit CodeReader(std::string_view data) : data_(data) {}
-  // -1 when the data has run out.
-  int Next(int bits) {
-    while (count_ < bits) {
-      if (at_ >= data_.size()) return -1;
-      buffer_ |= std::uint32_t(static_cast<unsigned char>(data_[at_++])) << count_;
-      count_ += 8;
-    }
-    const int code = int(buffer_ & ((1u << bits) - 1));
-    buffer_ >>= bits;
-    count_ -= bits;
-    return code;
-  }
-
-private:
-  std::string_view data_;
-  size_t at_ = 0;
-  std::uint32_t buffer_ = 0;
-  int count_ = 0;
-};
-
-// Decodes up to `pixels` colour indexes. False only for a code that no
-// table holds; data that stops early gives fewer indexes.
-bool DecodeLzw(std::string_view data, int min_code_size, size_t pixels, std::vector<std::uint8_t>* out) {
-  constexpr int kMaxCodes = 4096;
-  const int clear = 1 << min_code_size, end = clear + 1;
-  std::vector<std::uint16_t> prefix(kMaxCodes);
-  std::vector<std::uint8_t> suffix(kMaxCodes), first(kMaxCodes);
-  for (int i = 0; i < clear; ++i) suffix[size_t(i)] = first[size_t(i)] = std::uint8_t(i);
-  std::vector<std::uint8_t> stack;
-  stack.reserve(kMaxCodes);
-
-  CodeReader codes(data);
-  int code_size = min_code_size + 1, next = clear + 2, previous = -1;
-  while (out->size() < pixels) {
-    const int code = codes.Next(code_size);
-    if (code < 0 || code == end) break;
-    if (code == clear) {
-      code_size = min_code_size + 1;
-      next = clear + 2;
-      previous = -1;
-      continue;
-    }
-    if (previous < 0) {
-      if (code > clear) return false;
-      out->push_back(std::uint8_t(code));
-      previous = code;
-      continue;
-    }
-    if (code > next || (code == next && next >= kMaxCodes)) return false;
-    if (next < kMaxCodes) {
-      // The new entry: the previous string and the first index of this one
-      // (of the previous one itself when this code is the entry being made).
-      const std::uint8_t head = code == next ? first[size_t(previous)] : first[size_t(code)];
-      prefix[size_t(next)] = std::uint16_t(previous);
-      suffix[size_t(next)] = head;
-      first[size_t(next)] = first[size_t(previous)];
-      ++next;
-      if (next == (1 << code_size) && code_size < 12) ++code_size;
-    }
-    stack.clear();
-    int c = code;
-    for (; c >= clear + 2; c = prefix[size_t(c)]) stack.push_back(suffix[size_t(c)]);
-    stack.push_back(std::uint8_t(c)); // every chain ends at a root index
-    for (auto it = stack.rbegin(); it != stack.rend() && out->size() < pixels; ++it) out->push_back(*it);
-    previous = code;
-  }
-  return true;
-}
+std::uint32_t Rgb(const GifColorType& c) { return std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue; }
 
 // The row that the n-th decoded row of an interlaced frame belongs to.
 int InterlacedRow(int n, int height) {
@@ -146,78 +45,75 @@ int InterlacedRow(int n, int height) {
   return height - 1;
 }
 
-SDL_Surface* Fail(const char* why) {
-  SDL_SetError("%s", why);
-  return nullptr;
+DecodedBitmap Fail(std::string why, int error = 0) {
+  DecodedBitmap out;
+  out.why = std::move(why);
+  if (error) {
+    const char* said = GifErrorString(error);
+    if (said) out.why += std::string(" (") + said + ")";
+  }
+  return out;
 }
 
 } // namespace
 
-SDL_Surface* DecodeGif(std::string_view bytes) {
-  Input in{bytes};
-  const std::string_view signature = in.Take(6);
-  if (signature != "GIF87a" && signature != "GIF89a") return Fail("not a GIF");
-  const int screen_width = int(in.Le16()), screen_height = int(in.Le16());
-  const unsigned screen_flags = in.U8(), background = in.U8();
-  in.U8(); // aspect ratio
-  Palette global{}, local{};
-  int global_count = 0;
-  if ((screen_flags & 0x80) && !ReadTable(in, screen_flags, &global, &global_count))
-    return Fail("the colour table is cut off");
-  const std::uint32_t backdrop = background < unsigned(global_count) ? global[background] : 0;
-
+DecodedBitmap DecodeGif(std::string_view bytes, std::int64_t max_pixels) {
+  // giflib looks at "GIF" alone; the version is ours to check.
+  if (bytes.substr(0, 6) != "GIF87a" && bytes.substr(0, 6) != "GIF89a") return Fail("not a GIF");
+  Source source{bytes};
+  int error = 0;
+  std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, ReadBytes, &error));
+  if (!gif) return Fail("giflib cannot read the header", error);
+  const ColorMapObject* global = gif->SColorMap;
+  const std::uint32_t backdrop = global && gif->SBackGroundColor < global->ColorCount && global->Colors
+                                     ? Rgb(global->Colors[gif->SBackGroundColor])
+                                     : 0;
   int transparent = -1;
   for (;;) {
-    const unsigned block = in.U8();
-    if (!in.ok || block == 0x3B) return Fail("the file holds no image");
-    if (block == 0x21) {
-      const unsigned label = in.U8();
-      std::string body;
-      if (!ReadSubBlocks(in, &body)) return Fail("an extension is cut off");
-      if (label == 0xF9 && body.size() >= 4) // graphic control: which index is transparent
-        transparent = (body[0] & 1) ? int(static_cast<unsigned char>(body[3])) : -1;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return Fail("the file is damaged", gif->Error);
+    if (record == TERMINATE_RECORD_TYPE) return Fail("the file holds no image");
+    if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return Fail("an extension is damaged", gif->Error);
+      bool first = true;
+      while (block) {
+        if (first && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) // which index is transparent
+          transparent = (block[1] & 1) ? int(block[4]) : -1;
+        first = false;
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return Fail("an extension is damaged", gif->Error);
+      }
       continue;
     }
-    if (block != 0x2C) return Fail("an unknown block follows the image");
-
-    const int left = int(in.Le16()), top = int(in.Le16());
-    const int width = int(in.Le16()), height = int(in.Le16());
-    const unsigned flags = in.U8();
-    const Palette* palette = &global;
-    int colours = global_count;
-    if (flags & 0x80) {
-      if (!ReadTable(in, flags, &local, &colours)) return Fail("the colour table is cut off");
-      palette = &local;
+    if (record != IMAGE_DESC_RECORD_TYPE) return Fail("an unknown block follows the image");
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return Fail("the image header is damaged", gif->Error);
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* palette = frame.ColorMap ? frame.ColorMap : global;
+    const int colours = palette && palette->Colors ? palette->ColorCount : 0;
+    const int width = std::max({gif->SWidth, frame.Left + frame.Width, 1});
+    const int height = std::max({gif->SHeight, frame.Top + frame.Height, 1});
+    if (std::int64_t(width) * height > max_pixels) return Fail("the picture is larger than allowed");
+    DecodedBitmap out;
+    out.bitmap = NewColourBitmap(width, height);
+    if (!out.bitmap) return Fail("the raster layer refused a bitmap of its size");
+    out.width = width;
+    out.height = height;
+    for (int y = 0; y < height; ++y) std::fill_n(ColourRow(out.bitmap, y), width, backdrop);
+    std::vector<GifPixelType> line(std::size_t(std::max(frame.Width, 1)));
+    for (int n = 0; frame.Width > 0 && n < frame.Height; ++n) {
+      if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
+        gdi::DeleteObject(out.bitmap);
+        return Fail("the image data is damaged", gif->Error);
+      }
+      const int y = frame.Interlace ? InterlacedRow(n, frame.Height) : n;
+      std::uint32_t* row = ColourRow(out.bitmap, frame.Top + y) + frame.Left;
+      for (int x = 0; x < frame.Width; ++x) {
+        const int index = line[std::size_t(x)];
+        if (index != transparent && index < colours) row[x] = Rgb(palette->Colors[index]);
+      }
     }
-    const int min_code_size = int(in.U8());
-    std::string data;
-    if (!in.ok || !ReadSubBlocks(in, &data)) return Fail("the image data is cut off");
-    if (min_code_size < 2 || min_code_size > 8) return Fail("the image data has an impossible code size");
-
-    std::vector<std::uint8_t> indexes;
-    const size_t pixels = size_t(width) * size_t(height);
-    indexes.reserve(pixels);
-    if (!DecodeLzw(data, min_code_size, pixels, &indexes)) return Fail("the image data is damaged");
-
-    const int canvas_width = std::max({screen_width, left + width, 1});
-    const int canvas_height = std::max({screen_height, top + height, 1});
-    if (std::int64_t(canvas_width) * canvas_height > (std::int64_t(1) << 26)) return Fail("the picture is too large");
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, canvas_width, canvas_height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    for (int y = 0; y < canvas_height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
-      std::fill(row, row + canvas_width, 0xFF000000u | backdrop);
-    }
-    for (size_t i = 0; i < indexes.size(); ++i) {
-      const int n = int(i / size_t(width)), x = int(i % size_t(width));
-      const int y = (flags & 0x40) ? InterlacedRow(n, height) : n;
-      const int index = indexes[i];
-      if (index == transparent || index >= colours) continue;
-      auto* row =
-          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + (top + y) * surface->pitch);
-      row[left + x] = 0xFF000000u | (*palette)[size_t(index)];
-    }
-    return surface;
+    return out;
   }
 }
 

@@ -1,30 +1,51 @@
 // Pictures loaded from files by their content, whatever their name: BMP, PNG,
-// JPEG, GIF and ICO (decoded by SDL2_image). A bitmap becomes a 32-bit colour
-// gdi bitmap (alpha dropped, nothing composited); an ICO file becomes a gdi
-// icon whose mask comes from the alpha channel (alpha < 128 transparent, the
+// JPEG, GIF and ICO. PNG is decoded by libpng and GIF by giflib directly;
+// BMP, JPEG and ICO by SDL2_image. A bitmap becomes a 32-bit colour gdi
+// bitmap (alpha dropped, nothing composited); an ICO file becomes a gdi icon
+// whose mask comes from the alpha channel (alpha < 128 transparent, the
 // colour black there).
+//
+// Limits (platform/io/limits.h): the file's size, the decoded size by role,
+// and one budget for every decoded picture alive. A picture past any of them
+// is refused before it is decoded, like a missing file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/picture_type.h"
 
 namespace media {
 
-enum PictureType : int { kPicTypeEmpty = 0, kPicTypeBitmap = 1, kPicTypeIcon = 3 };
+using gdi::kPicTypeBitmap;
+using gdi::kPicTypeEmpty;
+using gdi::kPicTypeIcon;
+using gdi::PictureType;
 
-// Larger pictures are refused before they are decoded.
+// Larger sides are refused before a picture is decoded.
 inline constexpr int kMaxPictureSide = 8192;
 
+// What a picture is for decides how large it may be once decoded.
+enum class PictureRole {
+  Stage,  // backgrounds, event pictures, the front end's artwork and icons
+  Sprite, // the stage's characters
+};
+std::int64_t MaxPixels(PictureRole role);
+
 // Owns its gdi object: an HBITMAP (type 1), an HICON (type 3) or nothing
-// (type 0). Move-only.
+// (type 0). Move-only; Share() makes a second owner of the same object for
+// readers (the picture cache and a surface showing the picture). Nobody
+// draws into a picture's own object, so sharing it is safe.
 class Picture {
 public:
   Picture() = default;
-  ~Picture();
-  Picture(Picture&& other) noexcept;
-  Picture& operator=(Picture&& other) noexcept;
+  ~Picture() = default;
+  Picture(Picture&& other) noexcept = default;
+  Picture& operator=(Picture&& other) noexcept = default;
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
@@ -32,30 +53,48 @@ public:
   static Picture FromBitmap(gdi::HBITMAP bitmap, int width, int height);
   static Picture FromIcon(gdi::HICON icon, int width, int height);
 
-  int type() const { return type_; }
-  gdi::HANDLE handle() const { return handle_; }
+  PictureType type() const;
+  gdi::HANDLE handle() const;
   gdi::HBITMAP bitmap() const; // nullptr unless type 1
   gdi::HICON icon() const;     // nullptr unless type 3
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool empty() const { return type_ == kPicTypeEmpty; }
+  int width() const;
+  int height() const;
+  bool empty() const { return type() == kPicTypeEmpty; }
+  // The bytes of pixels it keeps alive, counted against the budget.
+  std::size_t held_bytes() const;
 
-  void Reset(); // back to the empty picture, releasing the object
+  Picture Share() const;
+  void Reset(); // back to the empty picture; the object goes with its last owner
+
+  struct Held;
 
 private:
-  Picture(int type, gdi::HANDLE handle, int width, int height);
-
-  int type_ = kPicTypeEmpty;
-  gdi::HANDLE handle_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  explicit Picture(std::shared_ptr<const Held> held) : held_(std::move(held)) {}
+  std::shared_ptr<const Held> held_;
+  friend class PictureCache;
 };
 
-// path is a file-system path. A missing, empty, truncated, oversized or
-// unreadable file gives the empty picture and one line on standard error
-// naming the file.
-Picture LoadPicture(const std::string& path);
-// The same over bytes in memory; name is used in the message.
-Picture LoadPictureFromMemory(std::string_view bytes, const std::string& name);
+// Bytes of pixels held by every picture alive, and the budget they share
+// (io::limits::kHeldPictureBytes unless a test set another; 0 restores it).
+std::size_t HeldPictureBytes();
+std::size_t HeldPictureBudget();
+void SetHeldPictureBudget(std::size_t bytes);
+
+// path is a file-system path, opened without blocking and only when it is a
+// regular file. A missing, special, empty, truncated, oversized or
+// undecodable file, or one past the budget, gives the empty picture and its
+// reason in *reason; without reason (the program's own artwork) the failure
+// is reported on standard error, naming the file. A file loaded before and
+// unchanged since (same file, size and modification time) comes from the
+// picture cache without being decoded again.
+Picture LoadPicture(const std::string& path, PictureRole role = PictureRole::Stage, std::string* reason = nullptr);
+// Bytes in memory, never cached; name is used when reporting.
+Picture LoadPictureFromMemory(std::string_view bytes, const std::string& name, PictureRole role = PictureRole::Stage,
+                              std::string* reason = nullptr);
+
+// Test hooks: pictures decoded since the program started, and emptying the
+// cache (the pictures still shown elsewhere stay alive with their owners).
+std::uint64_t PictureDecodeCount();
+void ClearPictureCache();
 
 } // namespace media

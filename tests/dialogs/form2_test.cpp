@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/settings.h"
 #include "player/form1.h"
 #include "tests/dialogs/front_fixture.h"
 
@@ -20,12 +21,14 @@ std::vector<Write> g_writes;
 
 } // namespace
 
-extern "C" void __real__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(
+// The mangled name leaves out the result; the wrapper must return it all the same.
+extern "C" io::SaveResult __real__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(
     std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
-extern "C" void __wrap__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(
+extern "C" io::SaveResult __wrap__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(
     std::string_view app, std::string_view section, std::string_view key, std::u16string_view value) {
   g_writes.push_back({std::string(key), std::u16string(value)});
-  __real__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(app, section, key, value);
+  return __real__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(app, section, key,
+                                                                                                   value);
 }
 
 namespace front_test {

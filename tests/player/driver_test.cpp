@@ -1,7 +1,9 @@
 // Playback: stopping and resuming, the stage-click rule, progress recording
 // at chapter ends, and the faults of the driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/io/limits.h"
 #include "platform/io/text_file.h"
 #include "tests/player/player_fixture.h"
 
@@ -351,6 +353,34 @@ TEST_F(DriverTest, ChapterThatIsAFolderIsNamedAndClosesThePlayer) {
   fs::create_directories(app_ + "/dat/s02");
   Module1::chapter_no = 2;
   ExpectChapterRefused(h, StartPlayer());
+}
+
+// Whatever stands in a chapter's place, the program never waits on it and
+// never reads more than a chapter may hold; the reason is on stderr.
+void ExpectChapterRefusedWithReason(test_support::UiHarness& h, player::Form1& p, const std::string& reason) {
+  testing::internal::CaptureStderr();
+  ExpectChapterRefused(h, p);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("s02: the chapter file cannot be opened; the player closes: " + reason), std::string::npos) << err;
+}
+
+TEST_F(DriverTest, ChapterThatIsAFifoIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo((app_ + "/dat/s02").c_str(), 0600), 0);
+  Module1::chapter_no = 2;
+  ExpectChapterRefusedWithReason(h, StartPlayer(), "not a regular file");
+}
+
+TEST_F(DriverTest, ChapterThatIsADeviceIsRefusedWithoutReadingIt) {
+  fs::create_symlink("/dev/zero", app_ + "/dat/s02");
+  Module1::chapter_no = 2;
+  ExpectChapterRefusedWithReason(h, StartPlayer(), "not a regular file");
+}
+
+TEST_F(DriverTest, ChapterLargerThanTheLimitIsRefused) {
+  std::ofstream(app_ + "/dat/s02").close();
+  fs::resize_file(app_ + "/dat/s02", io::limits::kChapterFileBytes + 1);
+  Module1::chapter_no = 2;
+  ExpectChapterRefusedWithReason(h, StartPlayer(), "larger than");
 }
 
 TEST_F(DriverTest, ReopenedPlayerStartsAfresh) {

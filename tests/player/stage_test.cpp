@@ -1,6 +1,11 @@
 // The stage, checked on the pixels of main's backing image (600 x 396 seen).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+
+#include "platform/media/picture.h"
+#include "script/syntax.h"
 #include "tests/player/player_fixture.h"
 
 namespace player_test {
@@ -270,6 +275,78 @@ TEST_F(StageTest, SpriteMissingFromTheListIsLoadedOnDemandAndReported) {
   const std::string chapter = io::ResolveAppPath("\\dat\\s00").value();
   EXPECT_NE(err.find(chapter + ":4: sprite 3 is not in the preload list"), std::string::npos) << err;
   EXPECT_NE(err.find(chapter + ":5: sprite 3"), std::string::npos) << err;
+}
+
+// A picture that cannot be shown is reported once, in one line that names
+// the script line and the reason; the stage goes on as for a missing file
+// and nothing waits on a FIFO or reads a device.
+TEST_F(StageTest, APictureThatCannotBeShownGivesOneLineWithTheScriptLineAndTheReason) {
+  Module1::message_speed = 3;
+  ASSERT_EQ(mkfifo((app_ + "/img/sibent08").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", app_ + "/img/sibent09");
+  WriteChapter(0, {u"3 7", u"4 8", u"4 9", u"3 1", u"8 1,A,x"});
+  StartPlayer();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(RunUntilWaiting());
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string chapter = io::ResolveAppPath("\\dat\\s00").value();
+  struct Case {
+    int line;
+    std::string picture, reason;
+  };
+  for (const Case& c : {Case{1, "back07", "no such file"}, Case{2, "sibent08", "not a regular file"},
+                        Case{3, "sibent09", "not a regular file"}}) {
+    const std::string where = chapter + ":" + std::to_string(c.line) + ": ";
+    const std::size_t at = err.find(where);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    EXPECT_NE(line.find(c.picture), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    EXPECT_EQ(err.find(where, at + 1), std::string::npos) << "reported twice: " << err;
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kRed));
+}
+
+// The sprite list outlives the player window, its pictures do not: a sprite
+// of a list preloaded in an earlier window is loaded when it is placed, with
+// one line, like a sprite missing from the list.
+TEST_F(StageTest, ASpriteListedInAnEarlierWindowIsLoadedOnDemandInAFreshOne) {
+  Module1::message_speed = 3;
+  Module1::sprite_ids[0] = 3;
+  Module1::sprite_ids[1] = 1;
+  Module1::sprite_last = 1;
+  WriteChapter(0, {u"3 1", u"5 1", u"6 1", u"8 1,A,x"});
+  StartPlayer();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(RunUntilWaiting());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(SpriteOne(5, kRed));
+  EXPECT_TRUE(SpriteOne(6, kRed));
+  const std::string chapter = io::ResolveAppPath("\\dat\\s00").value();
+  EXPECT_NE(err.find(chapter + ":2: sprite 1 was preloaded in an earlier player window; loaded now"), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find(chapter + ":3:"), std::string::npos) << "loaded once: " << err;
+}
+
+// Every decoded picture alive shares one budget: sprites past it are left
+// out like missing files, one line each, and memory stays within it.
+TEST_F(StageTest, PreloadedSpritesStayWithinThePictureBudget) {
+  for (int i = 1; i <= 21; ++i) WriteSolid("ed" + script::TwoDigits(i), 200, 400, kYellow);
+  media::SetHeldPictureBudget(media::HeldPictureBytes() + 8 * 200 * 400 * 4);
+  std::u16string list;
+  for (int i = 1; i <= 21; ++i) list += (i > 1 ? u"," : u"") + io::Utf8ToUtf16(std::to_string(i));
+  Loaded();
+  testing::internal::CaptureStderr();
+  Do([&](auto& p) { p.PreloadSprites(list); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  int held = 0;
+  for (int k = 0; k < 21; ++k) held += !player_->chara[k].picture().empty();
+  EXPECT_EQ(held, 8);
+  EXPECT_LE(media::HeldPictureBytes(), media::HeldPictureBudget());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 13) << err;
+  EXPECT_NE(err.find("budget"), std::string::npos) << err;
+  media::SetHeldPictureBudget(0);
 }
 
 } // namespace

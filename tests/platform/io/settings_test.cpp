@@ -2,13 +2,19 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -167,6 +173,107 @@ TEST_F(SettingsTest, AStoreThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
   EXPECT_NE(err.find("Chapter_no"), std::string::npos) << err;
   EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
   EXPECT_EQ(ReadBytes(blocker), "a file where the folder should be");
+}
+
+// Runs fn in a child process; its exit code, or 128 + the signal that ended it.
+int InChild(const std::function<int()>& fn) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Whatever stands where the settings file should be, a read gives the
+// default without waiting and a write fails, says why and changes nothing.
+TEST_F(SettingsTest, AnythingButARegularFileIsNeitherWaitedOnNorReplaced) {
+  fs::create_directories(fs::path(file_).parent_path());
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    int error;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(file_); }, EISDIR},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0); }, EIO},
+      {"a device", [&] { fs::create_symlink("/dev/zero", file_); }, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_);
+    c.make();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
+    const SaveResult saved = SaveSetting(kApp, "setting", "Chapter_no", u"3");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, c.error);
+    EXPECT_EQ(saved.file, file_);
+    EXPECT_NE(err.find(file_), std::string::npos) << err;
+    EXPECT_FALSE(fs::is_regular_file(file_));
+    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+  }
+}
+
+// A disk that is full, a folder that cannot be written and the file-size
+// limit: the write fails with its reason, the old file stays as it was and
+// the process lives on (SIGXFSZ would end it). Each runs in a child, which
+// as root mounts a tiny tmpfs in a mount namespace of its own.
+TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndTheProcessAlive) {
+  SaveSetting(kApp, "setting", "Chapter_no", u"2");
+  const std::string old = ReadBytes(file_);
+  const std::u16string large(20000, u'x');
+  struct Case {
+    const char* name;
+    int (*prepare)(const std::string& folder); // 0, or 77 to skip
+    int error;
+  } cases[] = {
+      {"file-size limit",
+       [](const std::string&) {
+         const rlimit limit{64, 64};
+         return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 77;
+       },
+       EFBIG},
+      {"full disk",
+       [](const std::string& folder) {
+         if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return 77;
+         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+         const std::string bytes = ReadBytes(folder + "/settings.ini");
+         if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k") != 0) return 77;
+         std::ofstream(folder + "/settings.ini", std::ios::binary) << bytes;
+         return 0;
+       },
+       ENOSPC},
+      {"read-only folder",
+       [](const std::string& folder) {
+         if (geteuid() != 0) return chmod(folder.c_str(), 0500) == 0 ? 0 : 77;
+         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+         if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return 77;
+         return mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 ? 0 : 77;
+       },
+       EROFS},
+  };
+  const std::string folder = fs::path(file_).parent_path().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int code = InChild([&] {
+      if (const int skip = c.prepare(folder)) return skip;
+      ::testing::internal::CaptureStderr();
+      const SaveResult saved = SaveSetting(kApp, "setting", "Chara_nm", large);
+      ::testing::internal::GetCapturedStderr();
+      if (saved.ok) return 1;
+      if (saved.error != c.error && !(c.error == EROFS && saved.error == EACCES)) return 2;
+      if (ReadBytes(folder + "/settings.ini") != old) return 3;
+      if (GetSetting(kApp, "setting", "Chapter_no", u"0") != u"2") return 4;
+      return fs::exists(folder + "/settings.ini.tmp") ? 5 : 0;
+    });
+    chmod(folder.c_str(), 0700);
+    if (code == 77) {
+      std::printf("skipped: %s needs privileges this run does not have\n", c.name);
+      continue;
+    }
+    EXPECT_EQ(code, 0) << "1 saved, 2 another error, 3 old file changed, 4 unreadable after, 5 temp left, 128+ signal";
+  }
+  EXPECT_EQ(ReadBytes(file_), old);
 }
 
 TEST_F(SettingsTest, NamesThatCannotBeStoredAreRefused) {

@@ -58,7 +58,10 @@ protected:
     fs::create_directories(dir_);
     live_ = gdi::CountLiveObjects();
   }
-  void TearDown() override { EXPECT_EQ(gdi::CountLiveObjects(), live_) << "a picture leaked its object"; }
+  void TearDown() override {
+    ClearPictureCache(); // the cache keeps a second owner of each picture loaded from a file
+    EXPECT_EQ(gdi::CountLiveObjects(), live_) << "a picture leaked its object";
+  }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }
   std::string WriteBytes(const char* name, std::string_view bytes) const {
