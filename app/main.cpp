@@ -11,6 +11,8 @@
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
+#include "platform/media/sound.h"
+#include "player/fullscreen_keys.h"
 #include "player/jump_in.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
       },
       &sdl->Sound()));
 
+  player::StartFullscreen(options.fullscreen);
   if (options.chapter) {
     // A story author's jump into a chapter: the player alone, no title menu.
     player::Form1 player;

@@ -5,6 +5,7 @@
 #include "draw/fused_effects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "draw/draw_effect.h"
@@ -86,18 +87,18 @@ struct Colours {
 
 LN_VECTOR_CLONES void FillKeyRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) { return Choose(tv, e, dv & rgb); });
+  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA { return Choose(tv, e, dv & rgb); });
 }
 
 // Pixels where neither the pattern nor the mask holds 1 become the effect colour.
 LN_VECTOR_CLONES void ShadeRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8 pv) { return Choose(pv | tv, dv & rgb, e); });
+  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8 pv) LN_INLINE_LAMBDA { return Choose(pv | tv, dv & rgb, e); });
 }
 
 LN_VECTOR_CLONES void BlendRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rgb = Splat(kRgb), low7 = Splat(0x7F7F7Fu);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) {
+  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA {
     dv &= rgb;
     const Words8 mean = (dv & e) + (((dv ^ e) >> 1) & low7); // (c + e) div 2 in each byte
     return Choose(tv, dv, mean);
@@ -110,12 +111,12 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
   const Words8 rgb = Splat(kRgb);
   const Ints8 eb = Ints8{} + std::int32_t(c.effect & 255), eg = Ints8{} + std::int32_t(c.effect >> 8 & 255),
               er = Ints8{} + std::int32_t(c.effect >> 16 & 255);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) {
+  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA {
     const Ints8 b = (Ints8)(dv & 255), g = (Ints8)(dv >> 8 & 255), r = (Ints8)(dv >> 16 & 255);
     // v = b * 0.2 + g * 0.5 + r * 0.3 in double, in that order, rounded
     // halves to even: adding and taking away 2^52 rounds so, in the default
     // rounding mode, as nearbyint does.
-    auto grey = [](Ints4 b4, Ints4 g4, Ints4 r4) {
+    auto grey = [](Ints4 b4, Ints4 g4, Ints4 r4) LN_INLINE_LAMBDA {
       const Doubles4 x = __builtin_convertvector(b4, Doubles4) * 0.2 + __builtin_convertvector(g4, Doubles4) * 0.5 +
                          __builtin_convertvector(r4, Doubles4) * 0.3;
       const Doubles4 big = Doubles4{} + 4503599627370496.0;
@@ -127,7 +128,7 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
                           __builtin_shufflevector(r, r, 4, 5, 6, 7));
     const Ints8 v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
     // e * v div 255 for e * v <= 65025.
-    auto div255 = [](Ints8 x) { return (x + 1 + (x >> 8)) >> 8; };
+    auto div255 = [](Ints8 x) LN_INLINE_LAMBDA { return (x + 1 + (x >> 8)) >> 8; };
     const Words8 tinted = (Words8)(div255(er * v) << 16 | div255(eg * v) << 8 | div255(eb * v));
     return Choose(tv, dv & rgb, tinted);
   });
@@ -135,12 +136,12 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
 
 LN_VECTOR_CLONES void InvertRow(Word* d, const Word* t, const Word* p, int n, Colours) {
   const Words8 rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) { return Choose(tv, dv, ~dv) & rgb; });
+  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA { return Choose(tv, dv, ~dv) & rgb; });
 }
 
 LN_VECTOR_CLONES void HalftoneRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rest = Splat(c.transparent), rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8 pv) {
+  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8 pv) LN_INLINE_LAMBDA {
     const Words8 white = Where((dv & rgb) == rgb);
     return Choose(white & pv, rgb, Choose(~tv & pv, e, rest));
   });
@@ -152,14 +153,15 @@ LN_VECTOR_CLONES void HalftoneRow(Word* d, const Word* t, const Word* p, int n, 
 // ones, "transparent", where there is none).
 LN_VECTOR_CLONES void DisabledRow(Word* d, const Word* t, const Word* t_above, int n, Colours c) {
   const Words8 shadow = Splat(c.shadow), highlight = Splat(c.highlight);
-  EachEight(d, t, t_above, n,
-            [&](Words8 dv, Words8 tv, Words8 av) { return Choose(tv, Choose(av, dv, highlight), shadow); });
+  EachEight(d, t, t_above, n, [&](Words8 dv, Words8 tv, Words8 av) LN_INLINE_LAMBDA {
+    return Choose(tv, Choose(av, dv, highlight), shadow);
+  });
 }
 
 LN_VECTOR_CLONES void CrossFadeRow(Word* d, const Word* s, const Word* t, int n, int level) {
   const Words8 rgb = Splat(kRgb);
   const Ints8 lv = Ints8{} + level;
-  EachEight(d, s, t, n, [&](Words8 dv, Words8 sv, Words8 tv) {
+  EachEight(d, s, t, n, [&](Words8 dv, Words8 sv, Words8 tv) LN_INLINE_LAMBDA {
     Words8 out = Words8{};
     for (int shift = 0; shift <= 16; shift += 8) {
       const Ints8 dc = (Ints8)(dv >> shift & 255), sc = (Ints8)(sv >> shift & 255);

@@ -41,7 +41,7 @@ LN_INLINE bool AllSet(Words8 m) {
 template <bool kEqual>
 LN_INLINE int CountWhile(const Word* p, int n, Word c) {
   const Words8 key = Splat(c), rgb = Splat(kRgb);
-  auto same = [&](const Word* q) {
+  auto same = [&](const Word* q) LN_INLINE_LAMBDA {
     const Words8 m = Where((Load8(q) & rgb) == key);
     return kEqual ? m : ~m;
   };

@@ -8,6 +8,9 @@
 // them are inlined into the one cloned row function that uses them, so no
 // call between code of two vector widths is ever made (hence -Wno-psabi).
 #define LN_INLINE __attribute__((always_inline)) inline
+// The same for lambdas that take or give vectors: one not inlined would be
+// built for the default width and called from the wider clone.
+#define LN_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace DrawEffect::detail {
 

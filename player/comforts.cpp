@@ -19,7 +19,12 @@ std::array<forms::Timer*, 4> StoryTimers(Form1& f) { return {&f.tm_Start, &f.tm_
 
 Comforts::Comforts(Form1& form)
     : history(form), skip(form, [this] { return story_held(); }), band(form), keys(form), notice(form),
-      voicing(form, notice), form_(form) {}
+      voicing(form, notice), form_(form) {
+  skip.on_change = [this](bool skipping) {
+    if (skipping) notice.Show(u"スキップ中 ▶▶", true);
+    else if (notice.label.caption() == u" スキップ中 ▶▶ ") notice.Hide();
+  };
+}
 
 // The observer is one for all windows: only the player that set it takes it away.
 Comforts::~Comforts() {

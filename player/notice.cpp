@@ -13,11 +13,11 @@ Notice::Notice(forms::Window& form)
   tm_Notice.on_timer = [this] { Hide(); };
 }
 
-void Notice::Show(const std::u16string& text) {
+void Notice::Show(const std::u16string& text, bool until_hidden) {
   label.set_auto_size(true);
   label.set_caption(u" " + text + u" ");
   label.set_visible(true);
-  tm_Notice.set_enabled(true); // restarts the countdown
+  tm_Notice.set_enabled(!until_hidden); // restarts the countdown
 }
 
 void Notice::Hide() {

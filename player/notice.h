@@ -12,7 +12,8 @@ class Notice {
 public:
   static constexpr int kShownMs = 2000;
   explicit Notice(forms::Window& form);
-  void Show(const std::u16string& text);
+  // For kShownMs, or until Hide when `until_hidden`.
+  void Show(const std::u16string& text, bool until_hidden = false);
   void Hide();
   bool shown() const { return label.visible(); }
 

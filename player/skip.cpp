@@ -43,6 +43,7 @@ void Skip::Update() {
     sound_to_stop_ = false;
     if (media::SoundService* sound = SoundService()) sound->Stop();
   }
+  if (on_change) on_change(active());
 }
 
 unsigned Skip::SoundFlags(unsigned flags) {

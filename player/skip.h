@@ -27,6 +27,8 @@ public:
   unsigned SoundFlags(unsigned flags);
 
   forms::Timer tm_Skip;
+  // Told each time skipping starts (true) or ends (false).
+  std::function<void(bool skipping)> on_change;
 
 private:
   void Update();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace media {
 
@@ -26,5 +27,7 @@ public:
 // The length of a WAV file in milliseconds (from its header), 0 when the
 // file is missing, no regular file, or no WAV. Reads only the chunk headers.
 int WavDurationMs(const std::string& path);
+// The same for a WAV file's bytes in memory.
+int WavDurationMsOf(std::string_view bytes);
 
 } // namespace media

@@ -38,7 +38,9 @@ TEST_F(SkipTest, TabReachesTheNameEntryFarSoonerAndStopsThere) {
   const backend::Millis start = h.Now();
   h.Press(key::Tab);
   EXPECT_TRUE(p.comforts().skip.active());
+  EXPECT_TRUE(p.comforts().notice.shown()); // "skipping", for as long as it lasts
   ASSERT_TRUE(h.RunUntil([&] { return name_entry->is_loaded(); }, 60000, "the name entry"));
+  EXPECT_FALSE(p.comforts().notice.shown());
   const backend::Millis skipped = h.Now() - start;
   // Reading alone, pressing at once at every ▼: 19 messages x 10 characters
   // x 100 ms, the waits and the sound.

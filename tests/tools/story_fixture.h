@@ -8,7 +8,7 @@
 // files.txt, one a line: "path [kind args]". Without a kind a picture in
 // img/ is a BMP of its role's size (a sprite transparent on its right half)
 // and any other file is empty. Kinds: "bmp W H", "png-alpha W H",
-// "jpeg W H", "webp", "random N" (bytes), "fifo", "link TARGET".
+// "jpeg W H" (keyed on its right half), "webp", "random N" (bytes), "fifo", "link TARGET".
 #pragma once
 
 #include <SDL.h>
@@ -89,7 +89,7 @@ inline void MakeFile(const fs::path& folder, const std::string& spec) {
   } else if (kind == "bmp" || kind == "png-alpha" || kind == "jpeg") {
     int w = 0, h = 0;
     in >> w >> h;
-    SaveSurface(path, w, h, !stage, kind);
+    SaveSurface(path, w, h, !stage || kind == "jpeg", kind); // a JPEG keyed, for overlays too
   } else if (kind == "webp") {
     Write(path, std::string("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) + std::string(24, '\0'));
   } else if (kind == "random") {

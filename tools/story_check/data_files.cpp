@@ -88,8 +88,8 @@ Findings DataFiles::Picture(const std::string& file_name, PictureRole role) {
   Findings out;
   const std::string relative = "img/" + file_name;
   const std::optional<std::string> path = Locate("picture", relative, io::limits::kPictureFileBytes, out);
-  if (!path || pictures_seen_[*path]) return out;
-  pictures_seen_[*path] = true;
+  if (!path || pictures_seen_[{*path, role}]) return out;
+  pictures_seen_[{*path, role}] = true;
   const io::FileBytes file = io::ReadFile(*path, io::limits::kPictureFileBytes);
   if (!file.ok) {
     out.push_back({Severity::kError, "picture " + relative + " cannot be read: " + file.reason});

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tools/story_check/findings.h"
 #include "tools/story_check/pictures.h"
@@ -26,7 +27,8 @@ public:
 
   // A sound named by a script line (inside snd/, extension included).
   Findings Sound(std::string_view name) const;
-  // img/<file_name>; a picture's findings come once, at its first use.
+  // img/<file_name>; a picture's findings come once for each role, at its
+  // first use in that role.
   Findings Picture(const std::string& file_name, PictureRole role);
   // A chapter's path by the player's rule; only a spelling in another case
   // is a finding here (the reader says why a file cannot be read).
@@ -39,7 +41,7 @@ private:
   void NoteOtherCase(const char* kind, const std::string& relative, const std::string& path, Findings& out) const;
 
   std::string folder_;
-  std::map<std::string, bool> pictures_seen_;
+  std::map<std::pair<std::string, PictureRole>, bool> pictures_seen_; // by path and role
 };
 
 } // namespace story_check

@@ -103,7 +103,9 @@ void LineChecker::NumberCommand(const script::Command& command, std::u16string_v
     return;
   case kEventPicture:
     if (!command.limits.Holds(*n)) Error(kArgumentColumn, std::to_string(*n) + " cannot be turned positive in 16 bits");
-    else if (*n != 0) AddAll(files_.Picture(script::EventPictureFileName(std::abs(*n)), PictureRole::kStage));
+    else if (*n != 0)
+      AddAll(files_.Picture(script::EventPictureFileName(std::abs(*n)),
+                            *n < 0 ? PictureRole::kOverlay : PictureRole::kStage));
     return;
   case kSprite: Sprite(command, *n); return;
   default: return;

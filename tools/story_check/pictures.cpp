@@ -82,7 +82,7 @@ std::string Size(int w, int h) { return std::to_string(w) + "×" + std::to_strin
 // unscaled from its top-left corner; a sprite is stretched to its strip
 // (and drawn at its own size when mirrored).
 void CheckSize(const media::Picture& p, const std::string& name, PictureRole role, Findings& out) {
-  const bool stage = role == PictureRole::kStage;
+  const bool stage = role != PictureRole::kSprite;
   const script::PictureSize size = stage ? script::kStagePicture : script::kSpritePicture;
   const int w = size.width, h = size.height;
   if (p.width() == w && p.height() == h) return;
@@ -97,22 +97,27 @@ void CheckSize(const media::Picture& p, const std::string& name, PictureRole rol
                                          ")"});
 }
 
-void CheckSprite(std::string_view bytes, const media::Picture& p, media::PictureFormat format, const std::string& name,
-                 Findings& out) {
+// Pictures drawn with the key colour transparent: sprites and overlays.
+void CheckKeyed(std::string_view bytes, const media::Picture& p, media::PictureFormat format, const std::string& name,
+                PictureRole role, Findings& out) {
+  const std::string what = role == PictureRole::kSprite ? "sprite " : "overlaid event picture ";
   const KeyCount keys = CountKeyPixels(p);
   if (format == media::PictureFormat::Png && PngHasAlpha(bytes)) {
-    std::string message = "sprite " + name +
+    std::string message = what + name +
                           " has an alpha channel, which the player drops: its transparent parts show the colour "
                           "stored under them (often black), not the stage; mark them with " +
                           kKeyName;
-    if (keys.exact == 0) message += " (it holds no pixel of that colour, so the sprite hides its whole strip)";
+    if (keys.exact == 0)
+      message += role == PictureRole::kSprite
+                     ? " (it holds no pixel of that colour, so the sprite hides its whole strip)"
+                     : " (it holds no pixel of that colour, so it hides the whole background)";
     out.push_back({Severity::kWarning, std::move(message)});
   }
   if (format == media::PictureFormat::Jpeg) {
-    out.push_back({Severity::kWarning, "sprite " + name + " is a JPEG: lossy compression shifts " + kKeyName +
-                                           ", and " + std::to_string(keys.near) +
-                                           " pixels near it show as a pink fringe round the figure; save sprites "
-                                           "as PNG, BMP or GIF"});
+    out.push_back({Severity::kWarning, what + name + " is a JPEG: lossy compression shifts " + kKeyName + " (" +
+                                           std::to_string(keys.near) +
+                                           " pixels are near it but not it: a pink fringe round the figure); save "
+                                           "it as PNG, BMP or GIF"});
   }
 }
 
@@ -142,7 +147,7 @@ Findings CheckPicture(std::string_view bytes, const std::string& name, PictureRo
     return out;
   }
   CheckSize(picture, name, role, out);
-  if (role == PictureRole::kSprite) CheckSprite(bytes, picture, header.format, name, out);
+  if (role != PictureRole::kStage) CheckKeyed(bytes, picture, header.format, name, role, out);
   return out;
 }
 

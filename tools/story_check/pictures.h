@@ -11,8 +11,9 @@
 namespace story_check {
 
 enum class PictureRole {
-  kStage,  // backgrounds and event pictures: 600 x 400
-  kSprite, // 200 x 400, transparent where the key colour is
+  kStage,   // backgrounds and event pictures: 600 x 400
+  kOverlay, // an event picture laid over the background: 600 x 400, transparent where the key colour is
+  kSprite,  // 200 x 400, transparent where the key colour is
 };
 
 // bytes: the whole file; name: how messages call it ("img/back01").

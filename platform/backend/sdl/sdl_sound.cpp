@@ -68,10 +68,16 @@ void SdlSound::CloseIfSilent() {
   CloseDevice();
 }
 
+long long SdlSound::BytesPerSecond() const {
+  return (long long)frequency_ * channels_ * (SDL_AUDIO_BITSIZE(format_) / 8);
+}
+
 int SdlSound::LengthMs(const Mix_Chunk* chunk) const {
-  const long long bytes_per_second = (long long)frequency_ * channels_ * (SDL_AUDIO_BITSIZE(format_) / 8);
+  const long long bytes_per_second = BytesPerSecond();
   return bytes_per_second > 0 ? int(chunk->alen * 1000LL / bytes_per_second) : 0;
 }
+
+std::string SdlSound::TooLong() { return "longer than " + std::to_string(kDecodedSoundBytes) + " bytes once decoded"; }
 
 void SdlSound::Play(const std::string& path, unsigned flags) {
   if (open_) {
@@ -84,8 +90,16 @@ void SdlSound::Play(const std::string& path, unsigned flags) {
   if (!file.ok) return ReportOnce(path, "sound skipped", file.reason);
   if (file.bytes.empty()) return ReportOnce(path, "sound skipped", "an empty file");
   if (!OpenDevice()) return;
+  // The mixer holds a sound decoded at the device's rate: a small file of a
+  // long, slow recording would grow many times over. A WAV says its length.
+  const long long decoded = (long long)media::WavDurationMsOf(file.bytes) * BytesPerSecond() / 1000;
+  if (decoded > (long long)kDecodedSoundBytes) return ReportOnce(path, "sound skipped", TooLong());
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size())), 1);
   if (!chunk) return ReportOnce(path, "sound skipped", Mix_GetError());
+  if (chunk->alen > kDecodedSoundBytes) {
+    Mix_FreeChunk(chunk);
+    return ReportOnce(path, "sound skipped", TooLong());
+  }
   const int channel = Mix_PlayChannel(-1, chunk, 0);
   if (channel < 0) {
     Mix_FreeChunk(chunk);

@@ -26,6 +26,10 @@ public:
   // How long the device stays open after the last sound: what it holds plays
   // out, and a sound that follows soon finds it still open.
   static constexpr Millis kDrainMs = 250;
+  // The most one sound may take decoded, at the device's rate (about 25
+  // minutes of CD-quality stereo); past it the sound is skipped like a
+  // missing one.
+  static constexpr unsigned kDecodedSoundBytes = 256u << 20;
   // Stop fades the sound out over this long.
   static constexpr int kStopFadeMs = 15;
 
@@ -48,7 +52,9 @@ private:
   bool OpenDevice();
   void CloseDevice();
   void HaltAll();
+  long long BytesPerSecond() const;
   int LengthMs(const Mix_Chunk* chunk) const;
+  static std::string TooLong();
   void ReportOnce(const std::string& where, const std::string& what, const std::string& why);
 
   Backend& clock_;

@@ -42,7 +42,10 @@ TEST(WavDuration, ComesFromTheHeader) {
       {"header_only.wav", Wav(8000, 1, 8, 80).substr(0, 20), 0},
       {"empty.wav", "", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(WavDurationMs(write(c.name, c.bytes)), c.ms) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(WavDurationMs(write(c.name, c.bytes)), c.ms) << c.name;
+    EXPECT_EQ(WavDurationMsOf(c.bytes), c.ms) << c.name << " in memory";
+  }
   EXPECT_EQ(WavDurationMs((dir / "missing.wav").string()), 0);
   EXPECT_EQ(WavDurationMs(dir.string()), 0);
   // A FIFO with no writer would block an ordinary open for ever.

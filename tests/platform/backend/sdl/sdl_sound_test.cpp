@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,12 @@ Threads CountThreads() {
     t.audio += name.rfind("SDLAudio", 0) == 0;
   }
   return t;
+}
+
+long PeakRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
 }
 
 class SdlSoundTest : public ::testing::Test {
@@ -123,6 +130,9 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
   const std::string big = (dir_ / "big.wav").string();
   std::ofstream(big, std::ios::binary) << "RIFF";
   fs::resize_file(big, (64u << 20) + 1); // sparse: past the sound file limit
+  // 27 minutes of 8 kHz mono in 13 MB: 286 MB at the device's rate.
+  const std::string slow = Write("slow.wav", Wav(8000, 1, 8, 0, "", 13'000'000));
+  fs::resize_file(slow, fs::file_size(slow) + 13'000'000);
   struct Case {
     std::string path;
     const char* why;
@@ -150,6 +160,13 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
     EXPECT_NE(lines_[0].find(c.why), std::string::npos) << lines_[0];
     EXPECT_EQ(lines_[0].find("NULL"), std::string::npos) << lines_[0];
   }
+  // Refused from its header, before anything is decoded.
+  lines_.clear();
+  const long peak_before = PeakRssKiB();
+  sound.Play(slow, media::SND_SYNC);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_NE(lines_[0].find("once decoded"), std::string::npos) << lines_[0];
+  EXPECT_LT(PeakRssKiB() - peak_before, 100 * 1024) << "the 286 MB were never made";
 }
 
 TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
