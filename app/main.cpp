@@ -6,6 +6,7 @@
 
 #include "app/form0.h"
 #include "app/options.h"
+#include "app/startup_check.h"
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
+  if (const int status = app::StartupCheck()) return status;
 
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.

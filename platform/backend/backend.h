@@ -1,5 +1,6 @@
 // The one seam between the program and the outside world: native windows,
-// presenting their pixels, waiting for input, time, and text input.
+// presenting their pixels, waiting for input, time, text input, sound and
+// speech.
 // Everything above (timers, modal loops, the pump, hit-testing, painting of
 // controls) is the same for every backend.
 #pragma once

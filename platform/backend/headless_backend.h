@@ -2,7 +2,7 @@
 // virtual: Sleep and waits advance it at once, so a whole chapter plays in
 // milliseconds. Tests inject input, read every window's presented pixels
 // and save them as PNG. It records every window created with its spec and
-// position.
+// position, and every sound call (sound()).
 //
 // A wait with nothing queued first calls idle_hook (a test harness hands
 // control to the test there); if still nothing is queued the clock jumps to
