@@ -63,11 +63,13 @@ SDL_Rect DisplayArea(int display) {
 
 } // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
+std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class) {
   if (g_open) {
     diag::Report("sdl backend", "a second backend was asked for while one is open");
     return nullptr;
   }
+  // SDL reads the class from here when the video starts; one the user set wins.
+  if (window_class) SDL_setenv("SDL_VIDEO_X11_WMCLASS", window_class, 0);
   // The window-surface path: the accelerated one loads the GL stack, which
   // costs start-up time and memory for nothing a 2D program needs.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
