@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/diag/diagnostics.h"
+
 namespace io {
 namespace {
 
@@ -86,9 +88,7 @@ std::vector<std::string_view> Components(std::string_view relative) {
 }
 
 std::optional<std::string> Refuse(std::string_view relative, std::string_view why) {
-  std::string shown;
-  for (char c : relative) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-  std::fprintf(stderr, "data path \"%s\" refused: %.*s\n", shown.c_str(), int(why.size()), why.data());
+  diag::Report("data path \"" + std::string(relative) + "\"", "refused", why);
   return std::nullopt;
 }
 
