@@ -21,11 +21,12 @@ int main(int argc, char** argv) {
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
+  app::StartupCheck startup; // looks for a Japanese face while the display opens
   // The class the desktop entry's StartupWMClass names.
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
-  if (const int status = app::StartupCheck()) return status;
+  if (const int status = startup.Finish()) return status;
 
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.

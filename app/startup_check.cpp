@@ -23,9 +23,11 @@ constexpr const char* kRequiredArt[] = {
 
 } // namespace
 
-std::vector<std::string> StartupProblems() {
+std::vector<std::string> StartupProblems() { return StartupProblems(gdi::JapaneseFaceFile()); }
+
+std::vector<std::string> StartupProblems(const std::string& japanese_face) {
   std::vector<std::string> problems;
-  if (gdi::JapaneseFaceFile().empty())
+  if (japanese_face.empty())
     problems.push_back("日本語を表示できるフォントがありません（fonts-ipafont-gothic などを入れてください）。");
   for (const char* name : kRequiredArt) {
     const std::string relative = std::string("art/") + name;
@@ -53,9 +55,16 @@ void InstallSaveFailureBox() {
       [](const std::u16string& text) { forms::MsgBox(text, io::Utf8ToUtf16(kStartupTitle)); });
 }
 
-int StartupCheck() {
+StartupCheck::StartupCheck() : fonts_([this] { japanese_face_ = gdi::JapaneseFaceFile(); }) {}
+
+StartupCheck::~StartupCheck() {
+  if (fonts_.joinable()) fonts_.join();
+}
+
+int StartupCheck::Finish() {
+  if (fonts_.joinable()) fonts_.join();
   InstallSaveFailureBox();
-  const std::vector<std::string> problems = StartupProblems();
+  const std::vector<std::string> problems = StartupProblems(japanese_face_);
   if (problems.empty()) return 0;
   diag::Report("lumina_nocturne", "ゲームを始められません。");
   for (const std::string& p : problems) diag::Report("lumina_nocturne", p);

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace app {
 
 // One line a problem, in the program's own words; empty when all is there.
-std::vector<std::string> StartupProblems();
+// japanese_face: the face file found for Japanese (empty: none).
+std::vector<std::string> StartupProblems(const std::string& japanese_face);
+std::vector<std::string> StartupProblems(); // looks the face up itself
 
 // The text shown for them (title and body, UTF-8).
 inline constexpr const char* kStartupTitle = "ルミナ ノクターン";
@@ -18,9 +21,22 @@ std::string StartupMessage(const std::vector<std::string>& problems);
 // A save that fails from now on is told in the toolkit's message box.
 void InstallSaveFailureBox();
 
-// Run by main once the toolkit stands: with a problem, SDL's simple message
-// box and the same text on standard error, and the exit status to return
-// (non-zero); 0 to play on. A save that fails later is told in a message box.
-int StartupCheck();
+// Made by main before the display is opened: the font lookup (fontconfig's
+// start costs a few milliseconds) runs on a thread of its own meanwhile.
+// Finish() once the toolkit stands: with a problem, SDL's simple message box
+// and the same text on standard error, and the exit status to return
+// (non-zero); 0 to play on, with failed saves told in a message box.
+class StartupCheck {
+public:
+  StartupCheck();
+  ~StartupCheck();
+  StartupCheck(const StartupCheck&) = delete;
+  StartupCheck& operator=(const StartupCheck&) = delete;
+  int Finish();
+
+private:
+  std::thread fonts_;
+  std::string japanese_face_;
+};
 
 } // namespace app
