@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
-  std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open();
+  // The class the desktop entry's StartupWMClass names.
+  std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
   if (const int status = app::StartupCheck()) return status;

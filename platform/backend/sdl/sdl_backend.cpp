@@ -63,11 +63,13 @@ SDL_Rect DisplayArea(int display) {
 
 } // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
+std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class) {
   if (g_open) {
     diag::Report("sdl backend", "a second backend was asked for while one is open");
     return nullptr;
   }
+  // SDL reads the class from here when the video starts; one the user set wins.
+  if (window_class) SDL_setenv("SDL_VIDEO_X11_WMCLASS", window_class, 0);
   // The window-surface path: the accelerated one loads the GL stack, which
   // costs start-up time and memory for nothing a 2D program needs.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -461,6 +463,21 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT_EXPOSED: {
       Window& w = *Find(ev.window);
       if (w.fit.x > 0 || w.fit.y > 0) w.clear_border = true;
+      ev.kind = Event::Kind::Expose;
+      return ev;
+    }
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+      // Moved to a display of another density: a window whose scale is its
+      // display's takes the new one (a dialog keeps its owner's).
+      Window& w = *Find(ev.window);
+      const int base = DisplayScale(e.window.data1);
+      if ((Find(w.owner) && !w.resizable) || base == w.base || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN))
+        return std::nullopt;
+      w.base = base;
+      if (w.resizable) SDL_SetWindowMinimumSize(w.sdl, w.width * base, w.height * base);
+      SDL_SetWindowSize(w.sdl, w.width * base, w.height * base);
+      Refit(w);
+      w.clear_border = true;
       ev.kind = Event::Kind::Expose;
       return ev;
     }

@@ -21,8 +21,10 @@ public:
   // Null, after one line on standard error, where there is no display or an
   // SdlBackend is already open (SDL's video state is one per process).
   // `scale` 0 takes the presentation scale from the desktop, display by
-  // display; another value holds on every display.
-  static std::unique_ptr<SdlBackend> Open(int scale = 0);
+  // display; another value holds on every display. `window_class` names the
+  // windows for the desktop (the X11 class its launcher entry matches),
+  // whatever the executable is called; null: the executable's name.
+  static std::unique_ptr<SdlBackend> Open(int scale = 0, const char* window_class = nullptr);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
