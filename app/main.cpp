@@ -6,10 +6,13 @@
 
 #include "app/form0.h"
 #include "app/options.h"
+#include "app/startup_check.h"
 #include "dialogs/form2.h"
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
+#include "platform/media/sound.h"
+#include "player/fullscreen_keys.h"
 #include "player/jump_in.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +21,11 @@ int main(int argc, char** argv) {
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
-  std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open();
+  // The class the desktop entry's StartupWMClass names.
+  std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
+  if (const int status = app::StartupCheck()) return status;
 
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.
@@ -32,6 +37,7 @@ int main(int argc, char** argv) {
       },
       &sdl->Sound()));
 
+  player::StartFullscreen(options.fullscreen);
   if (options.chapter) {
     // A story author's jump into a chapter: the player alone, no title menu.
     player::Form1 player;

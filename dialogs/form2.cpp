@@ -116,6 +116,8 @@ void Form2::Form_Load() {
   Option1[std::clamp<int>(Module1::message_speed, 0, 3)].set_value(true);
   if (!is_loaded()) return; // ended during that preview
   PreselectTheRest();
+  // The keyboard starts on the chosen speed, so Space keeps it.
+  Option1[std::clamp<int>(Module1::message_speed, 0, 3)].SetFocus();
 }
 
 void Form2::PreselectTheRest() {

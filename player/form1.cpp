@@ -11,6 +11,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/text_file.h"
 #include "player/comforts.h"
+#include "player/fullscreen_keys.h"
 #include "player/services.h"
 #include "state/module1.h"
 
@@ -52,6 +53,7 @@ Form1::Form1() : Window("Form1") {
   tm_Auto.on_timer = [this] { tm_Auto_Timer(); };
   comforts_ = std::make_unique<Comforts>(*this);
   input_filter = [this](const backend::Event& e) { return comforts_->Filter(e); };
+  AddFullscreenKeys(*this);
 }
 
 // A window destroyed while still loaded runs no unload handler; its chapter

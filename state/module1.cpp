@@ -4,6 +4,7 @@
 
 #include "platform/io/settings.h"
 #include "script/syntax.h"
+#include "state/save_notice.h"
 
 namespace Module1 {
 
@@ -25,7 +26,22 @@ std::u16string Read(std::string_view key, std::u16string_view fallback) {
   return io::GetSetting(kAppName, kSection, key, fallback);
 }
 
-void Write(std::string_view key, std::u16string_view value) { io::SaveSetting(kAppName, kSection, key, value); }
+io::SaveResult Write(std::string_view key, std::u16string_view value) {
+  return io::SaveSetting(kAppName, kSection, key, value);
+}
+
+// Writes that belong together are told about once, by their first failure.
+class SaveRun {
+public:
+  void Write(std::string_view key, std::u16string_view value) {
+    const io::SaveResult result = Module1::Write(key, value);
+    if (!result.ok && first_failure_.ok) first_failure_ = result;
+  }
+  ~SaveRun() { TellSaveResult(first_failure_); }
+
+private:
+  io::SaveResult first_failure_;
+};
 
 bool StartsNegative(std::u16string_view text) {
   for (char16_t c : text) {
@@ -78,24 +94,25 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-  Write(kKeyCharaNm, chara_nm);
-  Write(kKeyCharaNm2, chara_nm2);
-  Write(kKeyMessageSpeed, NumberText(message_speed));
-  Write(kKeyMessageType, NumberText(message_type));
-  Write(kKeyMessageTimer, NumberText(message_timer));
-  Write(kKeySoundUse, NumberText(sound_use));
+  SaveRun run;
+  run.Write(kKeyCharaNm, chara_nm);
+  run.Write(kKeyCharaNm2, chara_nm2);
+  run.Write(kKeyMessageSpeed, NumberText(message_speed));
+  run.Write(kKeyMessageType, NumberText(message_type));
+  run.Write(kKeyMessageTimer, NumberText(message_timer));
+  run.Write(kKeySoundUse, NumberText(sound_use));
 }
 
 void SaveHeroName(std::int16_t hero, std::u16string_view name) {
   (hero == 1 ? chara_nm : chara_nm2) = name;
-  Write(hero == 1 ? kKeyCharaNm : kKeyCharaNm2, name);
+  TellSaveResult(Write(hero == 1 ? kKeyCharaNm : kKeyCharaNm2, name));
 }
 
 std::u16string ReadChapterNoText() { return Read(kKeyChapterNo, u"0"); }
 
 std::int16_t ReadChapterNo() { return ReadStoredNumber(ReadChapterNoText(), kPrologue, kEpilogue, kPrologue); }
 
-void WriteChapterNo(std::int16_t chapter) { Write(kKeyChapterNo, NumberText(chapter)); }
+void WriteChapterNo(std::int16_t chapter) { TellSaveResult(Write(kKeyChapterNo, NumberText(chapter))); }
 
 std::int16_t FindSpriteSlot(std::int16_t n) {
   const int last = std::clamp<int>(sprite_last, -1, kSpriteListSize - 1);

@@ -4,13 +4,14 @@
 
 #include "platform/io/settings.h"
 #include "state/module1.h"
+#include "state/save_notice.h"
 
 namespace Module1 {
 namespace {
 
 std::u16string Read(std::string_view key) { return io::GetSetting(kAppName, kPreferencesSection, key, u""); }
 void Write(std::string_view key, std::int16_t value) {
-  io::SaveSetting(kAppName, kPreferencesSection, key, NumberText(value));
+  TellSaveResult(io::SaveSetting(kAppName, kPreferencesSection, key, NumberText(value)));
 }
 
 } // namespace

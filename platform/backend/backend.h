@@ -1,5 +1,6 @@
 // The one seam between the program and the outside world: native windows,
-// presenting their pixels, waiting for input, time, and text input.
+// presenting their pixels, waiting for input, time, text input, sound and
+// speech.
 // Everything above (timers, modal loops, the pump, hit-testing, painting of
 // controls) is the same for every backend.
 #pragma once
@@ -28,6 +29,11 @@ struct WindowSpec {
   bool close_box = true;
   bool in_taskbar = true;
   WindowId owner = 0; // a modal window is kept above its owner
+  // The reader may resize it: its content is then enlarged by the largest
+  // whole factor that fits, centred on black. Not resizable, a window with
+  // an owner takes its owner's enlargement.
+  bool resizable = false;
+  bool fullscreen = false; // opens filling the display, as SetFullscreen(true)
   // 32-bit 0x00RRGGBB icon images, rows top-down; null where absent.
   const std::uint32_t* icon32 = nullptr; // 32 x 32
   const std::uint32_t* icon16 = nullptr; // 16 x 16
@@ -86,8 +92,26 @@ public:
   virtual void GetWindowPosition(WindowId window, int* x, int* y) = 0;
   // Sizes of the frame the desktop draws around the client area.
   virtual void GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) = 0;
+  // Brings the window forward and gives it the keyboard, but only while the
+  // program holds the keyboard (or shows its first window): a program in
+  // the background never takes the focus from another.
   virtual void RaiseWindow(WindowId window) = 0;
   virtual void ScreenSize(int* width, int* height) = 0;
+  // The usable area of the display that holds the window's owner (the
+  // window itself when it has none), in the window's units: where it is
+  // centred.
+  virtual Rect WorkArea(WindowId /*window*/) {
+    int w = 0, h = 0;
+    ScreenSize(&w, &h);
+    return {0, 0, w, h};
+  }
+  // Fullscreen: the window fills its display, its content enlarged by the
+  // largest whole factor that fits, centred on black. Pointer positions map
+  // back to the window's own pixels.
+  virtual void SetFullscreen(WindowId /*window*/, bool /*on*/) {}
+  virtual bool IsFullscreen(WindowId /*window*/) { return false; }
+  // A resizable window back at its own size (out of fullscreen too).
+  virtual void RestoreNaturalSize(WindowId /*window*/) {}
 
   // ---- pixels ----
   // Shows the rectangle `dirty` of a client-sized 0x00RRGGBB framebuffer.
@@ -106,10 +130,11 @@ public:
   virtual void StopTextInput() = 0;
 
   // ---- presentation scale ----
-  // Whole-pixel enlargement for high-density screens. Everything above the
-  // backend works in the windows' own pixels: the backend enlarges what it
-  // presents, maps pointer positions back before delivering them, and takes
-  // and gives window positions and the screen size in those same units.
+  // Whole-pixel enlargement for high-density screens, chosen per display
+  // (this is the first display's). Everything above the backend works in
+  // the windows' own pixels: the backend enlarges what it presents, maps
+  // pointer positions back before delivering them, and takes and gives
+  // window positions and the screen size in those same units.
   virtual int Scale() const { return 1; }
 
   // ---- audio ----

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,13 @@ const HeadlessBackend::WindowRecord* HeadlessBackend::Find(WindowId window) cons
   return const_cast<HeadlessBackend*>(this)->FindMutable(window);
 }
 
+static Event Exposed(WindowId window) {
+  Event e;
+  e.kind = Event::Kind::Expose;
+  e.window = window;
+  return e;
+}
+
 static bool HasTitleBar(const WindowSpec& s) { return s.frame != Frame::None && (!s.caption.empty() || s.close_box); }
 
 WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
@@ -39,15 +47,62 @@ WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
   if (spec.icon16) r.icon16.assign(spec.icon16, spec.icon16 + 16 * 16);
   if (spec.icon32_alpha) r.icon32_alpha.assign(spec.icon32_alpha, spec.icon32_alpha + 32 * 32);
   if (spec.icon16_alpha) r.icon16_alpha.assign(spec.icon16_alpha, spec.icon16_alpha + 16 * 16);
+  // A dialog takes its owner's enlargement, as on a real screen.
+  const WindowRecord* owner = Find(spec.owner);
+  r.base = owner && !spec.resizable ? owner->fit.scale : scale_;
+  r.fullscreen = spec.fullscreen;
   Rescale(r);
   windows_.push_back(std::move(r));
   return windows_.back().id;
 }
 
 void HeadlessBackend::Rescale(WindowRecord& r) {
-  r.image_width = std::max(0, r.spec.client_width) * scale_;
-  r.image_height = std::max(0, r.spec.client_height) * scale_;
+  const int cw = std::max(0, r.spec.client_width), ch = std::max(0, r.spec.client_height);
+  if (r.fullscreen) {
+    r.image_width = screen_w_;
+    r.image_height = screen_h_;
+  } else if (r.outer_w > 0) {
+    r.image_width = r.outer_w;
+    r.image_height = r.outer_h;
+  } else {
+    r.image_width = cw * r.base;
+    r.image_height = ch * r.base;
+  }
+  r.fit =
+      r.fullscreen || r.outer_w > 0 ? FitContent(r.image_width, r.image_height, cw, ch, r.base) : ContentFit{r.base};
   r.image.assign(std::size_t(r.image_width) * r.image_height, 0);
+}
+
+void HeadlessBackend::SetFullscreen(WindowId window, bool on) {
+  auto* r = FindMutable(window);
+  if (!r || r->fullscreen == on) return;
+  r->fullscreen = on;
+  Rescale(*r);
+  Push(Exposed(window));
+}
+
+bool HeadlessBackend::IsFullscreen(WindowId window) {
+  const auto* r = Find(window);
+  return r && r->fullscreen;
+}
+
+void HeadlessBackend::RestoreNaturalSize(WindowId window) {
+  auto* r = FindMutable(window);
+  if (!r) return;
+  r->fullscreen = false;
+  r->outer_w = r->outer_h = 0;
+  Rescale(*r);
+  Push(Exposed(window));
+}
+
+void HeadlessBackend::ResizeWindow(WindowId window, int width, int height) {
+  auto* r = FindMutable(window);
+  if (!r || !r->spec.resizable) return;
+  // Never below the natural size, as the real window's minimum holds it.
+  r->outer_w = std::max(width, r->spec.client_width * r->base);
+  r->outer_h = std::max(height, r->spec.client_height * r->base);
+  Rescale(*r);
+  Push(Exposed(window));
 }
 
 void HeadlessBackend::DestroyWindow(WindowId window) {
@@ -77,7 +132,7 @@ void HeadlessBackend::GetWindowPosition(WindowId window, int* x, int* y) {
 
 void HeadlessBackend::GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) {
   const auto* r = Find(window);
-  const bool framed = r && HasTitleBar(r->spec);
+  const bool framed = r && HasTitleBar(r->spec) && !r->fullscreen;
   *left = *right = *bottom = framed ? kFrameSide : 0;
   *top = framed ? kTitleBar : 0;
 }
@@ -105,17 +160,19 @@ void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int 
   const int y1 = std::min(r->spec.client_height, dirty.y + dirty.height);
   const auto* base = reinterpret_cast<const unsigned char*>(pixels);
   if (x1 <= x0) return;
+  const int scale = r->fit.scale;
   for (int y = y0; y < y1; ++y) {
     const auto* src = reinterpret_cast<const std::uint32_t*>(base + std::ptrdiff_t(y) * stride_bytes);
-    std::uint32_t* first = r->image.data() + std::size_t(y * scale_) * r->image_width + std::size_t(x0) * scale_;
-    if (scale_ == 1) {
+    std::uint32_t* first =
+        r->image.data() + std::size_t(r->fit.y + y * scale) * r->image_width + r->fit.x + std::size_t(x0) * scale;
+    if (scale == 1) {
       std::memcpy(first, src + x0, std::size_t(x1 - x0) * sizeof(std::uint32_t));
       continue;
     }
-    for (int x = x0; x < x1; ++x) std::fill_n(first + std::size_t(x - x0) * scale_, scale_, src[x]);
+    for (int x = x0; x < x1; ++x) std::fill_n(first + std::size_t(x - x0) * scale, scale, src[x]);
     // The other rows of the enlarged row are copies of the first.
-    const std::size_t bytes = std::size_t(x1 - x0) * scale_ * sizeof(std::uint32_t);
-    for (int sy = 1; sy < scale_; ++sy) std::memcpy(first + std::size_t(sy) * r->image_width, first, bytes);
+    const std::size_t bytes = std::size_t(x1 - x0) * scale * sizeof(std::uint32_t);
+    for (int sy = 1; sy < scale; ++sy) std::memcpy(first + std::size_t(sy) * r->image_width, first, bytes);
   }
 }
 
@@ -245,15 +302,25 @@ void HeadlessBackend::InjectClick(WindowId window, int x, int y, int button) {
 void HeadlessBackend::InjectClose(WindowId window) { Push(Make(Event::Kind::Close, window)); }
 void HeadlessBackend::InjectQuit() { Push(Make(Event::Kind::Quit, 0)); }
 
-// Screen pixels to window units, rounding down as the screen's pointer would.
-static int Unscale(int v, int scale) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
+// Presented pixels to window units, as the screen's pointer would map them;
+// a window not (or no longer) there maps at the backend's scale.
+bool HeadlessBackend::Unscale(WindowId window, int sx, int sy, int* x, int* y) const {
+  const auto* r = Find(window);
+  if (!r) {
+    ContentPoint(ContentFit{scale_}, 0, 0, sx, sy, x, y);
+    return true;
+  }
+  return ContentPoint(r->fit, r->spec.client_width, r->spec.client_height, sx, sy, x, y);
+}
 
 void HeadlessBackend::InjectMouseMoveScaled(WindowId window, int sx, int sy) {
-  InjectMouseMove(window, Unscale(sx, scale_), Unscale(sy, scale_));
+  int x = 0, y = 0;
+  if (Unscale(window, sx, sy, &x, &y)) InjectMouseMove(window, x, y);
 }
 
 void HeadlessBackend::InjectClickScaled(WindowId window, int sx, int sy, int button) {
-  InjectClick(window, Unscale(sx, scale_), Unscale(sy, scale_), button);
+  int x = 0, y = 0;
+  if (Unscale(window, sx, sy, &x, &y)) InjectClick(window, x, y, button);
 }
 
 std::uint32_t HeadlessBackend::PresentedPixel(WindowId window, int sx, int sy) const {

@@ -2,7 +2,7 @@
 // virtual: Sleep and waits advance it at once, so a whole chapter plays in
 // milliseconds. Tests inject input, read every window's presented pixels
 // and save them as PNG. It records every window created with its spec and
-// position.
+// position, and every sound call (sound()).
 //
 // A wait with nothing queued first calls idle_hook (a test harness hands
 // control to the test there); if still nothing is queued the clock jumps to
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/fit.h"
 #include "platform/backend/headless_sound.h"
 #include "platform/backend/headless_speech.h"
 
@@ -44,6 +45,9 @@ public:
   void StopTextInput() override;
   int Scale() const override { return scale_; }
   void SetWindowCaption(WindowId window, const std::string& caption) override;
+  void SetFullscreen(WindowId window, bool on) override;
+  bool IsFullscreen(WindowId window) override;
+  void RestoreNaturalSize(WindowId window) override;
   media::SoundService& Sound() override { return sound_; }
   // A recording speech service on the virtual clock; available unless told otherwise.
   media::SpeechService& Speech() override { return speech_; }
@@ -55,6 +59,10 @@ public:
   // Whole-pixel enlargement of what is presented, 1 or more. Set it before
   // windows are created; their presented images take the new size at once.
   void SetScale(int scale);
+  // The desktop (or the reader) resized a resizable window to width x
+  // height physical pixels; its content is fitted as on a real screen and
+  // an exposure is queued.
+  void ResizeWindow(WindowId window, int width, int height);
   // A title bar and border (the desktop's frame) for windows that have a
   // caption or close box and a border; windows without a title bar get none.
   static constexpr int kFrameSide = 3, kTitleBar = 26;
@@ -80,7 +88,8 @@ public:
   void InjectClick(WindowId window, int x, int y, int button = 1); // move, down, up
   void InjectClose(WindowId window);
   void InjectQuit();
-  // Pointer input in presented (scaled) units, mapped back as the screen's would be.
+  // Pointer input in presented (scaled) units, mapped back as the screen's
+  // would be; over the black border around fitted content nothing is sent.
   void InjectMouseMoveScaled(WindowId window, int sx, int sy);
   void InjectClickScaled(WindowId window, int sx, int sy, int button = 1);
   std::size_t pending() const { return queue_.size(); }
@@ -102,8 +111,13 @@ public:
     int raised = 0;   // RaiseWindow calls
     int presents = 0; // Present calls
     Rect last_dirty;
-    // The presented image at Scale(): width = client_width * scale.
+    // The presented image: the client area at the window's scale, or the
+    // whole resized or fullscreen window with the content fitted in it.
     int image_width = 0, image_height = 0;
+    ContentFit fit;
+    int base = 1;                 // its scale at the natural size
+    int outer_w = 0, outer_h = 0; // resized to this (0: natural size)
+    bool fullscreen = false;
     std::vector<std::uint32_t> image; // as presented (the top byte is no colour), starts black
   };
   // Every window ever created, in creation order (destroyed ones too).
@@ -121,6 +135,7 @@ public:
 
 private:
   WindowRecord* FindMutable(WindowId window);
+  bool Unscale(WindowId window, int sx, int sy, int* x, int* y) const;
   void Rescale(WindowRecord& r);
 
   std::deque<WindowRecord> windows_;

@@ -21,7 +21,16 @@ MessageBoxWindow::MessageBoxWindow(std::u16string text, std::u16string title)
   const TextSize s = MeasureText(text_, look.handle(), 0);
   const int text_w = std::clamp(s.width, 1, 600);
   const TextSize wrapped = MeasureText(text_, look.handle(), gdi::DT_WORDBREAK, text_w);
-  const int client_w = std::max(text_w + 2 * kMargin, kButtonW + 2 * kMargin);
+  // Wide enough for the title too, in a title bar that also holds the
+  // desktop's icon and buttons and may use a larger font than ours.
+  gdi::FontSpec bold = DefaultFont();
+  bold.weight = gdi::FW_BOLD;
+  TextLook title_look;
+  title_look.set(bold);
+  const int title_w = MeasureText(caption(), title_look.handle(), 0).width;
+  constexpr int kTitleBarExtras = 120; // icon, minimise and close boxes, padding
+  const int client_w =
+      std::max({text_w + 2 * kMargin, kButtonW + 2 * kMargin, std::min(title_w * 3 / 2 + kTitleBarExtras, 800)});
   label_.Move(kMargin, kMargin, text_w, wrapped.height);
   label_.set_back_style(BackStyle::Transparent);
   ok_.set_caption(u"OK");

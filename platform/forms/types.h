@@ -54,6 +54,7 @@ constexpr int Delete = 46;
 constexpr int Add = 107;      // keypad +
 constexpr int Subtract = 109; // keypad -
 constexpr int F1 = 112;
+constexpr int F11 = 122;
 constexpr int Plus = 187;  // the main keyboard's + key
 constexpr int Minus = 189; // the main keyboard's - key
 // '0'..'9' and 'A'..'Z' are their ASCII codes.

@@ -97,6 +97,20 @@ void Window::set_picture(media::Picture picture) {
   Invalidate();
 }
 
+void Window::set_fullscreen(bool on) {
+  fullscreen_ = on;
+  if (native_) Application::Current().backend().SetFullscreen(native_, on);
+}
+
+bool Window::fullscreen() const {
+  return native_ ? Application::Current().backend().IsFullscreen(native_) : fullscreen_;
+}
+
+void Window::RestoreNaturalSize() {
+  fullscreen_ = false;
+  if (native_) Application::Current().backend().RestoreNaturalSize(native_);
+}
+
 int Window::left() const {
   if (!native_) return pos_x_;
   int x = 0, y = 0;
@@ -168,6 +182,8 @@ void Window::CreateNative() {
   spec.close_box = close_box_;
   spec.in_taskbar = in_taskbar_;
   spec.owner = owner_ && owner_->is_loaded() ? owner_->native_ : 0;
+  spec.resizable = resizable_;
+  spec.fullscreen = fullscreen_;
   if (icon_.pixels32.size() == 32 * 32) spec.icon32 = icon_.pixels32.data();
   if (icon_.pixels16.size() == 16 * 16) spec.icon16 = icon_.pixels16.data();
   if (spec.icon32 && icon_.alpha32.size() == 32 * 32) spec.icon32_alpha = icon_.alpha32.data();
@@ -176,11 +192,10 @@ void Window::CreateNative() {
   if (has_position_) {
     be.MoveWindow(native_, pos_x_, pos_y_);
   } else if (start_position_ == StartPosition::CenterScreen) {
-    int sw = 0, sh = 0;
-    be.ScreenSize(&sw, &sh);
+    const Rect area = be.WorkArea(native_);
     const FrameSizes f = frame_sizes();
     const int w = client_width_ + f.left + f.right, h = client_height_ + f.top + f.bottom;
-    be.MoveWindow(native_, (sw - w) / 2, (sh - h) / 2);
+    be.MoveWindow(native_, area.x + (area.width - w) / 2, area.y + (area.height - h) / 2);
   }
 }
 
@@ -444,6 +459,12 @@ void Window::Dispatch(const backend::Event& e) {
 }
 
 void Window::DispatchKey(int key, int shift) {
+  if (auto f = on_shortcut)
+    if (f(key, shift)) return;
+  if (resizable_ && key == '0' && (shift & kCtrlMask)) {
+    RestoreNaturalSize();
+    return;
+  }
   if (key_preview_) {
     if (auto f = on_key_down) f(key, shift);
     if (!loaded_ || key == 0) return;

@@ -80,6 +80,14 @@ public:
   void set_start_position(StartPosition p) { start_position_ = p; }
   StartPosition start_position() const { return start_position_; }
   void set_icon(WindowIcon icon) { icon_ = std::move(icon); }
+  // The reader may resize it; the content is enlarged by whole factors to
+  // fit (the backend's work), and Ctrl+0 brings back the natural size.
+  void set_resizable(bool on) { resizable_ = on; }
+  bool resizable() const { return resizable_; }
+  // Filling the display; set before showing, the window opens that way.
+  void set_fullscreen(bool on);
+  bool fullscreen() const;
+  void RestoreNaturalSize();
   void set_back_color(Colour c);
   Colour back_color() const { return back_color_; }
   // A background picture drawn at (0, 0) at its own size, clipped.
@@ -131,6 +139,9 @@ public:
   // key: classic virtual-key code; set it to 0 to swallow the key.
   // shift: kShiftMask | kCtrlMask | kAltMask.
   std::function<void(int& key, int shift)> on_key_down;
+  // Sees every key before anything else (preview, focus, default button);
+  // true takes it. For the window's own shortcuts beyond the design's keys.
+  std::function<bool(int key, int shift)> on_shortcut;
   // Over the background: no shown control under the pointer.
   std::function<void(const MouseEvent&)> on_mouse_move;
   std::function<void(const MouseEvent&)> on_mouse_down;
@@ -206,6 +217,8 @@ private:
   Colour back_color_ = gdi::SystemColour(gdi::COLOR_BTNFACE);
   media::Picture picture_;
   bool key_preview_ = false;
+  bool resizable_ = false;
+  bool fullscreen_ = false;
   bool has_position_ = false;
   int pos_x_ = 0, pos_y_ = 0;
 

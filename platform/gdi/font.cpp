@@ -21,8 +21,11 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
+
+#include "platform/diag/diagnostics.h"
 
 namespace gdi {
 namespace {
@@ -57,6 +60,7 @@ struct Registry {
   std::map<std::pair<std::string, int>, FT_Face> faces;
   std::map<std::pair<std::string, bool>, ResolvedFace> resolved;
   std::map<SizedKey, std::shared_ptr<const SizedFace>> sized;
+  std::map<std::pair<bool, bool>, ResolvedFace> japanese; // bold, proportional
   std::set<std::string> warned;
 };
 
@@ -86,51 +90,105 @@ bool HasFamily(FcPattern* match, const char* family) {
   return false;
 }
 
+// The face a fontconfig match names; its weight tells whether bold must be made.
+ResolvedFace FaceFromMatch(FcPattern* match, bool bold) {
+  ResolvedFace face;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) return face;
+  face.file = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+  int weight = FC_WEIGHT_REGULAR;
+  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+  // fontconfig's synthetic-bold rule marks a regular face picked for bold
+  // (and may report the asked weight); either way we thicken it ourselves.
+  FcBool synthetic = FcFalse;
+  FcPatternGetBool(match, FC_EMBOLDEN, 0, &synthetic);
+  face.embolden = bold && (synthetic || weight < FC_WEIGHT_DEMIBOLD);
+  return face;
+}
+
+FcPattern* NewPattern(bool bold) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return nullptr;
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  return pattern;
+}
+
 // fontconfig's best match for a family; found tells whether it is that family
 // or only the closest other face.
 ResolvedFace MatchFamily(const char* family, bool bold, bool* found) {
   ResolvedFace face;
   *found = false;
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = NewPattern(bold);
   if (!pattern) return face;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return face;
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-    face.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
-    int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    // fontconfig's synthetic-bold rule marks a regular face picked for bold
-    // (and may report the asked weight); either way we thicken it ourselves.
-    FcBool synthetic = FcFalse;
-    FcPatternGetBool(match, FC_EMBOLDEN, 0, &synthetic);
-    face.embolden = bold && (synthetic || weight < FC_WEIGHT_DEMIBOLD);
-    *found = HasFamily(match, family);
-  }
+  face = FaceFromMatch(match, bold);
+  *found = !face.file.empty() && HasFamily(match, family);
   FcPatternDestroy(match);
   return face;
+}
+
+bool CoversJapanese(FcPattern* font) {
+  FcLangSet* langs = nullptr;
+  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
+         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+// The best installed face that covers Japanese, whatever the locale: the IPA
+// faces first where present (proportional or fixed as asked), then whatever
+// fontconfig ranks next among the faces whose languages include Japanese.
+// Empty when none does.
+ResolvedFace MatchJapanese(bool bold, bool proportional) {
+  ResolvedFace face;
+  FcPattern* pattern = NewPattern(bold);
+  if (!pattern) return face;
+  for (const char* family : {proportional ? "IPAPGothic" : "IPAGothic", proportional ? "IPAGothic" : "IPAPGothic"})
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  for (int i = 0; sorted && i < sorted->nfont && face.file.empty(); ++i) {
+    if (!CoversJapanese(sorted->fonts[i])) continue;
+    if (FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i])) {
+      face = FaceFromMatch(prepared, bold);
+      FcPatternDestroy(prepared);
+    }
+  }
+  if (sorted) FcFontSetDestroy(sorted);
+  FcPatternDestroy(pattern);
+  return face;
+}
+
+// Cached per weight and spacing: fontconfig's sort is the slow part.
+const ResolvedFace& JapaneseFace(Registry& registry, bool bold, bool proportional) {
+  const auto key = std::make_pair(bold, proportional);
+  auto it = registry.japanese.find(key);
+  if (it == registry.japanese.end()) it = registry.japanese.emplace(key, MatchJapanese(bold, proportional)).first;
+  return it->second;
 }
 
 ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
   auto key = std::make_pair(name, bold);
   if (auto it = registry.resolved.find(key); it != registry.resolved.end()) return it->second;
   bool found = false;
-  ResolvedFace face = MatchFamily(FamilyFor(name), bold, &found);
+  const char* family = FamilyFor(name);
+  ResolvedFace face = MatchFamily(family, bold, &found);
   if (!found) {
-    bool fallback_found = false;
-    ResolvedFace fallback = MatchFamily(kFallbackFamily, bold, &fallback_found);
-    if (fallback_found || face.file.empty()) face = fallback;
+    // The design's faces all set Japanese: stand in with a face that does.
+    const ResolvedFace& japanese = JapaneseFace(registry, bold, std::string_view(family) != "IPAGothic");
+    if (!japanese.file.empty() || face.file.empty()) face = japanese;
     if (registry.warned.insert(name).second)
-      std::fprintf(stderr, "gdi: font face \"%s\" is not installed; using %s\n", name.c_str(),
-                   face.file.empty() ? "no face at all" : face.file.c_str());
+      diag::Report("fonts", "font face \"" + name + "\" is not installed",
+                   face.file.empty() ? "no face covers Japanese" : "using " + face.file);
   }
   registry.resolved.emplace(key, face);
   return face;
@@ -160,10 +218,11 @@ void CloseStream(FT_Stream stream) {
 }
 
 FT_Face OpenFace(FT_Library library, const std::string& file, int index) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never blocks on a FIFO put where a face file was.
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
     close(fd);
     return nullptr;
   }
@@ -185,7 +244,7 @@ FT_Face LoadFace(Registry& registry, const ResolvedFace& resolved) {
   auto key = std::make_pair(resolved.file, resolved.index);
   if (auto it = registry.faces.find(key); it != registry.faces.end()) return it->second;
   FT_Face face = OpenFace(registry.library, resolved.file, resolved.index);
-  if (!face) std::fprintf(stderr, "gdi: cannot load font file %s\n", resolved.file.c_str());
+  if (!face) diag::Report(resolved.file, "cannot load the font file");
   registry.faces.emplace(key, face);
   return face;
 }
@@ -200,9 +259,21 @@ struct SizedFace::Impl {
   int ascent = 0;
   int descent = 0;
   mutable std::unordered_map<char32_t, Glyph> glyphs;
+  // A face covering Japanese at the same size, for the characters this face
+  // lacks; none when this face is that one.
+  std::shared_ptr<const SizedFace> fallback;
+  const Impl* fallback_impl = nullptr;
 
+  // Under the registry's lock.
+  const Glyph& GlyphLocked(char32_t code_point) const;
   Glyph Rasterise(char32_t code_point) const;
 };
+
+const Glyph& SizedFace::Impl::GlyphLocked(char32_t code_point) const {
+  auto it = glyphs.find(code_point);
+  if (it == glyphs.end()) it = glyphs.emplace(code_point, Rasterise(code_point)).first;
+  return it->second;
+}
 
 Glyph SizedFace::Impl::Rasterise(char32_t code_point) const {
   Glyph glyph;
@@ -211,8 +282,9 @@ Glyph SizedFace::Impl::Rasterise(char32_t code_point) const {
     glyph.advance = 0; // control characters take no room
     return glyph;
   }
+  FT_UInt index = face ? FT_Get_Char_Index(face, FT_ULong(code_point)) : 0;
+  if (index == 0 && fallback_impl) return fallback_impl->GlyphLocked(code_point); // not a box: another face has it
   if (!face || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return glyph;
-  FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code_point));
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
   FT_GlyphSlot slot = face->glyph;
   FT_Pos extra = 0;
@@ -245,9 +317,7 @@ SizedFace::~SizedFace() = default;
 
 const Glyph& SizedFace::GlyphFor(char32_t code_point) const {
   std::lock_guard lock(TheRegistry().mutex);
-  auto it = impl_->glyphs.find(code_point);
-  if (it == impl_->glyphs.end()) it = impl_->glyphs.emplace(code_point, impl_->Rasterise(code_point)).first;
-  return it->second;
+  return impl_->GlyphLocked(code_point);
 }
 
 int SizedFace::pixel_size() const { return impl_->pixels; }
@@ -262,12 +332,10 @@ int PixelSizeForPoints(double points) {
   return std::max(1, int(pixels));
 }
 
-std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
-  Registry& registry = TheRegistry();
-  std::lock_guard lock(registry.mutex);
-  bool bold = spec.weight >= 600;
-  ResolvedFace resolved = Resolve(registry, spec.face, bold);
-  int pixels = PixelSizeForPoints(spec.points);
+namespace {
+
+std::shared_ptr<const SizedFace> SizedLocked(Registry& registry, const ResolvedFace& resolved, int pixels,
+                                             const ResolvedFace* japanese) {
   SizedKey key{resolved.file, resolved.index, pixels, resolved.embolden};
   if (auto it = registry.sized.find(key); it != registry.sized.end()) return it->second;
 
@@ -276,6 +344,10 @@ std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
   impl->file = impl->face ? resolved.file : std::string();
   impl->pixels = pixels;
   impl->embolden = resolved.embolden;
+  if (japanese && !japanese->file.empty() && (japanese->file != resolved.file || japanese->index != resolved.index)) {
+    impl->fallback = SizedLocked(registry, *japanese, pixels, nullptr);
+    impl->fallback_impl = impl->fallback->impl_for_fallback();
+  }
   FT_Face face = impl->face;
   if (face && face->units_per_EM > 0) {
     // Line metrics from the face's own ascender and descender, scaled to the size.
@@ -289,6 +361,23 @@ std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
   auto sized = std::make_shared<const SizedFace>(std::move(impl));
   registry.sized.emplace(key, sized);
   return sized;
+}
+
+} // namespace
+
+std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  bool bold = spec.weight >= 600;
+  ResolvedFace resolved = Resolve(registry, spec.face, bold);
+  const ResolvedFace& japanese = JapaneseFace(registry, bold, true);
+  return SizedLocked(registry, resolved, PixelSizeForPoints(spec.points), &japanese);
+}
+
+std::string JapaneseFaceFile() {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  return JapaneseFace(registry, false, true).file;
 }
 
 const SizedFace& FaceOfContext(HDC hdc) {

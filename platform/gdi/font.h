@@ -1,5 +1,6 @@
 // Fonts: a face file found through fontconfig, sized at 96 dots per inch,
-// and the glyphs it has rasterised, kept so that a character drawn again is
+// with a face covering Japanese behind it for the characters it lacks, and
+// the glyphs it has rasterised, kept so that a character drawn again is
 // only copied. Faces and sized faces are shared by every font that asks for
 // the same file, size and weight.
 #pragma once
@@ -40,6 +41,7 @@ public:
   int height() const { return ascent() + descent(); }
   bool emboldened() const;         // bold made by thickening a regular face
   const std::string& file() const; // empty when no face file could be loaded
+  const Impl* impl_for_fallback() const { return impl_.get(); }
 
 private:
   std::unique_ptr<Impl> impl_;
@@ -59,6 +61,11 @@ int PixelSizeForPoints(double points);
 
 // The sized face for a spec, also without a Font object (the default font).
 std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec);
+
+// The face file that stands in for the design's Japanese faces whatever the
+// locale (the IPA faces first, else any face covering Japanese); empty when
+// no installed face covers Japanese.
+std::string JapaneseFaceFile();
 
 // The selected font's face, or the default ＭＳ Ｐゴシック 9 pt; hdc may be nullptr.
 const SizedFace& FaceOfContext(HDC hdc);

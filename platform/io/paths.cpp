@@ -44,18 +44,30 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of folder that spells name without regard to ASCII case; the
-// first in byte order, so the choice does not depend on the directory order.
+// A name as a Windows file system keeps it: trailing blanks and dots are
+// dropped (a name of only those stays as it is).
+std::string_view WindowsName(std::string_view name) {
+  const size_t end = name.find_last_not_of(" .");
+  return end == std::string_view::npos ? name : name.substr(0, end + 1);
+}
+
+// The entry of folder that spells name without regard to ASCII case, or
+// failing that the one Windows would open for it (names written there may
+// end in a blank or a dot that its file system drops); the first in byte
+// order, so the choice does not depend on the directory order.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return std::nullopt;
-  std::optional<std::string> best;
+  std::optional<std::string> best, as_windows;
+  const std::string_view windows_name = WindowsName(name);
   while (const dirent* entry = readdir(dir)) {
     std::string_view candidate = entry->d_name;
     if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    else if (EqualsIgnoringAsciiCase(WindowsName(candidate), windows_name) && (!as_windows || candidate < *as_windows))
+      as_windows = std::string(candidate);
   }
   closedir(dir);
-  return best;
+  return best ? best : as_windows;
 }
 
 // The components of a relative name; a leading separator is dropped, and a

@@ -56,7 +56,9 @@ FileBytes ReadOpenFile(int fd, std::size_t max_bytes) {
   }
   // The size can change under us: read until the end, one byte past the limit
   // at most, so a file that grew is refused too.
-  out.bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 4096);
+  // One byte of room past the known size, so that the read which finds the
+  // end needs no larger buffer (growing would copy the whole file once).
+  out.bytes.resize(st.st_size > 0 ? std::min(static_cast<std::size_t>(st.st_size), max_bytes) + 1 : 4096);
   std::size_t used = 0;
   for (;;) {
     if (used == out.bytes.size()) {

@@ -28,6 +28,8 @@ namespace {
 
 std::mutex g_folder_mutex;
 std::string g_folder_override;
+// The last file that could not be read, and why: said once, not at every key.
+std::string g_unreadable_said;
 std::atomic<bool> g_writes_held{false};
 
 struct KeyFileDeleter {
@@ -309,10 +311,18 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   KeyFile keys;
   std::string why;
   switch (LoadFile(paths.file, &keys, &why)) {
-  case Load::Missing: return std::u16string(default_value);
-  case Load::Unreadable:
-    Report(app, section, key, "cannot read " + paths.file + ": " + why);
+  case Load::Missing: {
+    std::lock_guard lock(g_folder_mutex);
+    g_unreadable_said.clear();
     return std::u16string(default_value);
+  }
+  case Load::Unreadable: {
+    const std::string said = "cannot read " + paths.file + ": " + why;
+    std::lock_guard lock(g_folder_mutex);
+    if (said != g_unreadable_said) Report(app, section, key, said + "; the defaults are used");
+    g_unreadable_said = said;
+    return std::u16string(default_value);
+  }
   case Load::Corrupt: {
     // Look again under the lock: a writer may have replaced the file since.
     FileLock lock(paths.lock);
@@ -320,7 +330,11 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
     if (LoadFile(paths.file, &keys, &why) == Load::Corrupt) MoveAside(paths.file, why);
     break;
   }
-  case Load::Parsed: break;
+  case Load::Parsed: {
+    std::lock_guard lock(g_folder_mutex);
+    g_unreadable_said.clear();
+    break;
+  }
   }
   const std::string group(section), name(key);
   gchar* raw = g_key_file_get_value(keys.get(), group.c_str(), name.c_str(), nullptr);

@@ -98,6 +98,11 @@ TEST_F(SettingsDialogTest, OpensWithTheStoredChoicesAndTheirPreview) {
     EXPECT_EQ(settings->Option3[1].value(), c.sound == 0);
     EXPECT_EQ(Help(), c.help);
     EXPECT_EQ(settings->preview_busy, 0);
+    // The keyboard starts on the chosen speed: Space there keeps it.
+    EXPECT_EQ(settings->focused(), &settings->Option1[c.speed]);
+    h.Press(forms::key::Space);
+    h.RunFor(3000);
+    EXPECT_EQ(SelectedSpeed(), c.speed);
     h.Click("Command1");
     ASSERT_FALSE(settings->is_loaded());
   }

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/scale.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,9 +36,10 @@ int ChoosePresentationScale(const ScaleSources& s) {
   for (const char* desktop : {s.gdk_scale, s.qt_scale_factor}) {
     if (int scale = WholeScale(desktop)) return FitToScreen(scale, s);
   }
-  if (s.dpi >= 192) {
-    int scale = static_cast<int>(s.dpi / 96);
-    return FitToScreen(scale > kMaxScale ? kMaxScale : scale, s);
+  for (float dpi : {s.xft_dpi, s.dpi}) {
+    if (!(dpi > 0)) continue;
+    const int scale = static_cast<int>(dpi / 96 + 0.5f);
+    return FitToScreen(std::clamp(scale, 1, kMaxScale), s);
   }
   return 1;
 }

@@ -14,14 +14,16 @@ struct ScaleSources {
   const char* lumina_scale = nullptr; // our own override, for testing
   const char* gdk_scale = nullptr;
   const char* qt_scale_factor = nullptr;
-  float dpi = 0;
+  float dpi = 0; // the display's physical density
   int usable_width = 0, usable_height = 0;
+  float xft_dpi = 0; // the desktop's font density (Xft.dpi in the X resources)
 };
 
 constexpr int kMaxScale = 8;
 
 // 1 unless the desktop asks for 2 or more. The first variable that holds a
-// whole number decides; otherwise 192 dpi and up give dpi / 96. A desktop
+// whole number decides; then Xft.dpi, then the physical density, each
+// rounded to the nearest multiple of 96 dpi (so 2 from 144 dpi). A desktop
 // choice is lowered until a 640 x 540 window still fits the usable area (the
 // override is taken as it stands, up to kMaxScale).
 int ChoosePresentationScale(const ScaleSources& sources);

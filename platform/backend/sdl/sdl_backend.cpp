@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
 #include "platform/backend/sdl/startup_env.h"
+#include "platform/backend/sdl/x11_desktop.h"
+#include "platform/diag/diagnostics.h"
 
 namespace backend {
 namespace {
@@ -22,9 +24,6 @@ void ReleaseSdl() {
   // Sound may still hold SDL; only the last user shuts it down.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
-
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
 
 Rect Clip(Rect r, int width, int height) {
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -40,28 +39,37 @@ void SetModifiers(Event* ev, Uint16 mod) {
   ev->alt = (mod & KMOD_ALT) != 0;
 }
 
-int DesktopScale() {
+int DesktopScale(int display) {
   ScaleSources s;
   s.lumina_scale = std::getenv("LUMINA_SCALE");
   s.gdk_scale = std::getenv("GDK_SCALE");
   s.qt_scale_factor = std::getenv("QT_SCALE_FACTOR");
+  s.xft_dpi = x11::XftDpi();
   float ddpi = 0, hdpi = 0, vdpi = 0;
-  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0) s.dpi = std::min(hdpi, vdpi);
+  if (SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0) s.dpi = std::min(hdpi, vdpi);
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
     s.usable_width = usable.w;
     s.usable_height = usable.h;
   }
   return ChoosePresentationScale(s);
 }
 
+SDL_Rect DisplayArea(int display) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) r = {0, 0, 0, 0};
+  return r;
+}
+
 } // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
+std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class) {
   if (g_open) {
-    std::fprintf(stderr, "sdl backend: a second backend was asked for while one is open\n");
+    diag::Report("sdl backend", "a second backend was asked for while one is open");
     return nullptr;
   }
+  // SDL reads the class from here when the video starts; one the user set wins.
+  if (window_class) SDL_setenv("SDL_VIDEO_X11_WMCLASS", window_class, 0);
   // The window-surface path: the accelerated one loads the GL stack, which
   // costs start-up time and memory for nothing a 2D program needs.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -73,7 +81,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   PrepareSdlStartEnvironment();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "sdl backend: cannot open the display: %s\n", SDL_GetError());
+    diag::Report("sdl backend", "cannot open the display", SDL_GetError());
     return nullptr;
   }
   // Without a display SDL falls back to drawing into memory: a program
@@ -83,20 +91,38 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale) {
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
       !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
     const char* display = SDL_getenv("DISPLAY");
-    std::fprintf(stderr, "sdl backend: cannot open the display (DISPLAY=%s); no window can be shown\n",
-                 display ? display : "unset");
+    diag::Report("sdl backend", std::string("cannot open the display (DISPLAY=") + (display ? display : "unset") + ")",
+                 "no window can be shown");
     ReleaseSdl();
     return nullptr;
   }
   // Some platforms start with text input on; the input method must stay
   // out of the way until a text box asks for it.
   SDL_StopTextInput();
-  if (scale <= 0) scale = DesktopScale();
   g_open = true;
-  return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(scale, kMaxScale)));
+  return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(std::max(scale, 0), kMaxScale)));
 }
 
-SdlBackend::SdlBackend(int scale) : scale_(scale), sound_(std::make_unique<SdlSound>(*this)) {}
+SdlBackend::SdlBackend(int forced_scale) : forced_scale_(forced_scale), sound_(std::make_unique<SdlSound>(*this)) {
+  first_scale_ = DisplayScale(0);
+}
+
+int SdlBackend::DisplayScale(int display) {
+  if (forced_scale_ > 0) return forced_scale_;
+  auto it = display_scales_.find(display);
+  if (it != display_scales_.end()) return it->second;
+  const int scale = DesktopScale(display);
+  display_scales_[display] = scale;
+  return scale;
+}
+
+int SdlBackend::DisplayOf(WindowId window) {
+  Window* w = Find(window);
+  if (!w) return 0;
+  if (Window* owner = Find(w->owner)) w = owner;
+  const int display = SDL_GetWindowDisplayIndex(w->sdl);
+  return display < 0 ? 0 : display;
+}
 
 SdlBackend::~SdlBackend() {
   sound_.reset(); // closes the audio device before SDL goes
@@ -120,17 +146,29 @@ SDL_Window* SdlBackend::NativeWindow(WindowId window) const {
 // ---- windows ----
 
 WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
-  const bool borderless = spec.frame == Frame::None || (spec.frame == Frame::FixedDialog && spec.caption.empty());
+  Window* owner = Find(spec.owner);
+  // A dialog takes its owner's enlargement, so it shows over a fullscreen
+  // or enlarged player at the player's size; a window the reader may size
+  // starts from its display's.
+  const int base = owner && !spec.resizable ? owner->fit.scale : DisplayScale(owner ? DisplayOf(spec.owner) : 0);
+  const bool frameless = spec.frame == Frame::None;
+  const bool titled = !frameless && !(spec.frame == Frame::FixedDialog && spec.caption.empty());
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (frameless) flags |= SDL_WINDOW_BORDERLESS;
   if (!spec.in_taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
-  const int width = std::max(spec.client_width, 0), height = std::max(spec.client_height, 0);
+  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int width = std::max(spec.client_width, 1), height = std::max(spec.client_height, 1);
   SDL_Window* sdl = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     std::max(width, 1) * scale_, std::max(height, 1) * scale_, flags);
+                                     width * base, height * base, flags);
   if (!sdl) {
-    std::fprintf(stderr, "sdl backend: cannot create the window \"%s\": %s\n", spec.caption.c_str(), SDL_GetError());
+    diag::Report("sdl backend", "cannot create the window \"" + spec.caption + "\"", SDL_GetError());
     return 0;
   }
+  if (spec.resizable) SDL_SetWindowMinimumSize(sdl, width * base, height * base);
+  // A titleless window still gets the window manager's thin frame, and no
+  // window offers boxes it has no use for.
+  if (!frameless) x11::AskForFrame(sdl, {titled, spec.resizable, spec.close_box});
   if (const std::uint32_t* icon = spec.icon32 ? spec.icon32 : spec.icon16) {
     const int side = spec.icon32 ? 32 : 16;
     const std::uint8_t* alpha = spec.icon32 ? spec.icon32_alpha : spec.icon16_alpha;
@@ -144,9 +182,18 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
       SDL_FreeSurface(image);
     }
   }
-  if (Window* owner = Find(spec.owner)) SDL_SetWindowModalFor(sdl, owner->sdl); // not every desktop can
+  if (owner) SDL_SetWindowModalFor(sdl, owner->sdl); // not every desktop can
   const WindowId id = SDL_GetWindowID(sdl);
-  windows_[id] = Window{sdl, width, height};
+  Window w;
+  w.sdl = sdl;
+  w.width = width;
+  w.height = height;
+  w.owner = owner ? spec.owner : 0;
+  w.base = base;
+  w.resizable = spec.resizable;
+  w.fit.scale = base;
+  windows_[id] = w;
+  Refit(windows_[id]);
   return id;
 }
 
@@ -154,9 +201,12 @@ void SdlBackend::DestroyWindow(WindowId window) {
   Window* w = Find(window);
   if (!w) return;
   if (text_window_ == window) StopTextInput();
+  if (SDL_GetKeyboardFocus() == w->sdl) focus_handed_back_ = true;
   SDL_DestroyWindow(w->sdl);
   windows_.erase(window);
 }
+
+bool SdlBackend::ProgramHasFocus() const { return focus_handed_back_ || SDL_GetKeyboardFocus() != nullptr; }
 
 void SdlBackend::ShowWindow(WindowId window, bool shown) {
   Window* w = Find(window);
@@ -165,17 +215,79 @@ void SdlBackend::ShowWindow(WindowId window, bool shown) {
     SDL_HideWindow(w->sdl);
     return;
   }
+  // The first window may take the keyboard (the reader just started the
+  // program); later ones only while the program has it.
+  const bool may_focus = !shown_any_ || ProgramHasFocus();
+  shown_any_ = true;
+  if (!may_focus) x11::AppearWithoutFocus(w->sdl);
   SDL_ShowWindow(w->sdl);
   if (w->placed) {
     MoveWindow(window, w->placed_x, w->placed_y);
     w->placed = false; // once: later the reader may have moved it
   }
-  SDL_RaiseWindow(w->sdl);
+  if (may_focus) {
+    SDL_RaiseWindow(w->sdl);
+    focus_handed_back_ = false;
+  }
+  Refit(*w);
 }
 
-void SdlBackend::Borders(const Window& w, int* left, int* top, int* right, int* bottom) const {
-  *left = *top = *right = *bottom = 0;
-  if (SDL_GetWindowBordersSize(w.sdl, top, left, bottom, right) != 0) *left = *top = *right = *bottom = 0;
+void SdlBackend::Refit(Window& w) {
+  const ContentFit old = w.fit;
+  if (w.resizable || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN)) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(w.sdl, &pw, &ph);
+    w.fit = FitContent(pw, ph, w.width, w.height, w.base);
+  } else {
+    w.fit = ContentFit{w.base, 0, 0};
+  }
+  if (w.fit.x != old.x || w.fit.y != old.y || w.fit.scale != old.scale || w.fit.x > 0 || w.fit.y > 0)
+    w.clear_border = true;
+}
+
+void SdlBackend::Borders(Window& w, int* left, int* top, int* right, int* bottom) {
+  int b[4] = {0, 0, 0, 0}; // left, top, right, bottom
+  if (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) {
+    std::copy(w.frame, w.frame + 4, b);
+  } else if (SDL_GetWindowBordersSize(w.sdl, &b[1], &b[0], &b[3], &b[2]) == 0) {
+    if (b[0] || b[1] || b[2] || b[3]) std::copy(b, b + 4, w.frame);
+  } else {
+    std::fill(b, b + 4, 0);
+  }
+  *left = b[0];
+  *top = b[1];
+  *right = b[2];
+  *bottom = b[3];
+}
+
+int SdlBackend::FrameUnits(Window& w, int side) {
+  int b[4];
+  Borders(w, &b[0], &b[1], &b[2], &b[3]);
+  return CeilDiv(b[side], w.fit.scale);
+}
+
+void SdlBackend::VirtualOuter(Window& w, int* x, int* y) {
+  int cx = 0, cy = 0;
+  SDL_GetWindowPosition(w.sdl, &cx, &cy);
+  *x = cx + w.fit.x - FrameUnits(w, 0) * w.fit.scale;
+  *y = cy + w.fit.y - FrameUnits(w, 1) * w.fit.scale;
+}
+
+void SdlBackend::Position(Window& w, int* x, int* y) {
+  int vx, vy;
+  VirtualOuter(w, &vx, &vy);
+  const int s = w.fit.scale;
+  Window* owner = Find(w.owner);
+  if (!owner) {
+    *x = FloorDiv(vx, s);
+    *y = FloorDiv(vy, s);
+    return;
+  }
+  int ox, oy, px, py;
+  VirtualOuter(*owner, &ox, &oy);
+  Position(*owner, &px, &py);
+  *x = px + FloorDiv(vx - ox, s);
+  *y = py + FloorDiv(vy - oy, s);
 }
 
 void SdlBackend::MoveWindow(WindowId window, int x, int y) {
@@ -184,33 +296,39 @@ void SdlBackend::MoveWindow(WindowId window, int x, int y) {
   w->placed = true;
   w->placed_x = x;
   w->placed_y = y;
-  int left, top, right, bottom;
-  Borders(*w, &left, &top, &right, &bottom);
+  const int s = w->fit.scale;
+  int vx = x * s, vy = y * s;
+  if (Window* owner = Find(w->owner)) {
+    int ox, oy, px, py;
+    VirtualOuter(*owner, &ox, &oy);
+    Position(*owner, &px, &py);
+    vx = ox + (x - px) * s;
+    vy = oy + (y - py) * s;
+  }
   // SDL places the client area; the caller means the outer corner.
-  SDL_SetWindowPosition(w->sdl, x * scale_ + left, y * scale_ + top);
+  SDL_SetWindowPosition(w->sdl, vx + FrameUnits(*w, 0) * s - w->fit.x, vy + FrameUnits(*w, 1) * s - w->fit.y);
 }
 
 void SdlBackend::GetWindowPosition(WindowId window, int* x, int* y) {
   *x = *y = 0;
-  Window* w = Find(window);
-  if (!w) return;
-  int cx = 0, cy = 0, left, top, right, bottom;
-  SDL_GetWindowPosition(w->sdl, &cx, &cy);
-  Borders(*w, &left, &top, &right, &bottom);
-  *x = FloorDiv(cx - left, scale_);
-  *y = FloorDiv(cy - top, scale_);
+  if (Window* w = Find(window)) Position(*w, x, y);
 }
 
 void SdlBackend::GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) {
   *left = *top = *right = *bottom = 0;
   Window* w = Find(window);
   if (!w) return;
-  Borders(*w, left, top, right, bottom);
-  for (int* side : {left, top, right, bottom}) *side = CeilDiv(*side, scale_);
+  *left = FrameUnits(*w, 0);
+  *top = FrameUnits(*w, 1);
+  *right = FrameUnits(*w, 2);
+  *bottom = FrameUnits(*w, 3);
 }
 
 void SdlBackend::RaiseWindow(WindowId window) {
-  if (Window* w = Find(window)) SDL_RaiseWindow(w->sdl);
+  Window* w = Find(window);
+  if (!w || !ProgramHasFocus()) return;
+  SDL_RaiseWindow(w->sdl);
+  focus_handed_back_ = false;
 }
 
 void SdlBackend::SetWindowCaption(WindowId window, const std::string& caption) {
@@ -218,10 +336,47 @@ void SdlBackend::SetWindowCaption(WindowId window, const std::string& caption) {
 }
 
 void SdlBackend::ScreenSize(int* width, int* height) {
-  SDL_Rect r{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) r = {0, 0, 0, 0};
-  *width = r.w / scale_;
-  *height = r.h / scale_;
+  const SDL_Rect r = DisplayArea(0);
+  *width = r.w / first_scale_;
+  *height = r.h / first_scale_;
+}
+
+Rect SdlBackend::WorkArea(WindowId window) {
+  Window* w = Find(window);
+  if (!w) return {};
+  const SDL_Rect d = DisplayArea(DisplayOf(window));
+  const int s = w->fit.scale;
+  Rect r{FloorDiv(d.x, s), FloorDiv(d.y, s), d.w / s, d.h / s};
+  if (Window* owner = Find(w->owner)) {
+    int ox, oy, px, py;
+    VirtualOuter(*owner, &ox, &oy);
+    Position(*owner, &px, &py);
+    r.x = px + FloorDiv(d.x - ox, s);
+    r.y = py + FloorDiv(d.y - oy, s);
+  }
+  return r;
+}
+
+void SdlBackend::SetFullscreen(WindowId window, bool on) {
+  Window* w = Find(window);
+  if (!w) return;
+  int b[4];
+  Borders(*w, &b[0], &b[1], &b[2], &b[3]); // remembered while it still has them
+  SDL_SetWindowFullscreen(w->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Refit(*w);
+}
+
+bool SdlBackend::IsFullscreen(WindowId window) {
+  Window* w = Find(window);
+  return w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SdlBackend::RestoreNaturalSize(WindowId window) {
+  Window* w = Find(window);
+  if (!w) return;
+  if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w->sdl, 0);
+  SDL_SetWindowSize(w->sdl, w->width * w->base, w->height * w->base);
+  Refit(*w);
 }
 
 // ---- pixels ----
@@ -232,11 +387,28 @@ void SdlBackend::Present(WindowId window, const std::uint32_t* pixels, int strid
   // Fetched each time: SDL makes a new surface after the window changed.
   SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
   if (!surface) return;
+  const ContentFit f = w->fit;
+  const int s = f.scale;
+  bool whole = false;
+  if (w->clear_border) {
+    // Black around the content; the content itself is presented next.
+    const int cw = w->width * s, ch = w->height * s;
+    const SDL_Rect border[4] = {{0, 0, surface->w, f.y},
+                                {0, f.y + ch, surface->w, surface->h - f.y - ch},
+                                {0, f.y, f.x, ch},
+                                {f.x + cw, f.y, surface->w - f.x - cw, ch}};
+    for (const SDL_Rect& r : border)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, 0, 0, 0));
+    w->clear_border = false;
+    whole = true;
+  }
   // The surface can be smaller than asked for if the desktop resized the window.
-  const Rect r = Clip(dirty, std::min(w->width, surface->w / scale_), std::min(w->height, surface->h / scale_));
-  if (r.width == 0) return;
-  const int s = scale_;
-  SDL_Rect out{r.x * s, r.y * s, r.width * s, r.height * s};
+  const Rect r = Clip(dirty, std::min(w->width, (surface->w - f.x) / s), std::min(w->height, (surface->h - f.y) / s));
+  if (r.width == 0) {
+    if (whole) SDL_UpdateWindowSurface(w->sdl);
+    return;
+  }
+  SDL_Rect out{f.x + r.x * s, f.y + r.y * s, r.width * s, r.height * s};
 
   if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -258,10 +430,19 @@ void SdlBackend::Present(WindowId window, const std::uint32_t* pixels, int strid
     SDL_BlitSurface(from, nullptr, surface, &to);
     SDL_FreeSurface(from);
   }
-  SDL_UpdateWindowSurfaceRects(w->sdl, &out, 1);
+  if (whole) SDL_UpdateWindowSurface(w->sdl);
+  else SDL_UpdateWindowSurfaceRects(w->sdl, &out, 1);
 }
 
 // ---- events and time ----
+
+// A pointer position in the window's own pixels. Over the black border
+// around an enlarged content there is nothing of the window's: such an
+// event is dropped where `inside_only`.
+bool SdlBackend::PointerEvent(Window& w, int px, int py, bool inside_only, Event* ev) {
+  const bool inside = ContentPoint(w.fit, w.width, w.height, px, py, &ev->x, &ev->y);
+  return inside || !inside_only;
+}
 
 std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
   Event ev;
@@ -275,10 +456,39 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     if (!window(e.window.windowID)) return std::nullopt;
     switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE: ev.kind = Event::Kind::Close; return ev;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: ev.kind = Event::Kind::Expose; return ev;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: ev.kind = Event::Kind::FocusGained; return ev;
-    case SDL_WINDOWEVENT_FOCUS_LOST: ev.kind = Event::Kind::FocusLost; return ev;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Refit(*Find(ev.window));
+      ev.kind = Event::Kind::Expose;
+      return ev;
+    case SDL_WINDOWEVENT_EXPOSED: {
+      Window& w = *Find(ev.window);
+      if (w.fit.x > 0 || w.fit.y > 0) w.clear_border = true;
+      ev.kind = Event::Kind::Expose;
+      return ev;
+    }
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+      // Moved to a display of another density: a window whose scale is its
+      // display's takes the new one (a dialog keeps its owner's).
+      Window& w = *Find(ev.window);
+      const int base = DisplayScale(e.window.data1);
+      if ((Find(w.owner) && !w.resizable) || base == w.base || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN))
+        return std::nullopt;
+      w.base = base;
+      if (w.resizable) SDL_SetWindowMinimumSize(w.sdl, w.width * base, w.height * base);
+      SDL_SetWindowSize(w.sdl, w.width * base, w.height * base);
+      Refit(w);
+      w.clear_border = true;
+      ev.kind = Event::Kind::Expose;
+      return ev;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focus_handed_back_ = false;
+      ev.kind = Event::Kind::FocusGained;
+      return ev;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focus_handed_back_ = false;
+      ev.kind = Event::Kind::FocusLost;
+      return ev;
     default: return std::nullopt;
     }
   case SDL_KEYDOWN:
@@ -302,8 +512,7 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     ev.kind = Event::Kind::MouseWheel;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    ev.x = FloorDiv(x, scale_);
-    ev.y = FloorDiv(y, scale_);
+    PointerEvent(*Find(ev.window), x, y, false, &ev);
     ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
     SetModifiers(&ev, SDL_GetModState());
     return ev;
@@ -326,25 +535,33 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     }
     return ev;
   }
-  case SDL_MOUSEMOTION:
+  case SDL_MOUSEMOTION: {
     if (!window(e.motion.windowID)) return std::nullopt;
+    // SDL reports the pointer leaving as a last move to the point where it
+    // left, pulled back onto the window's edge: no move the reader made
+    // over the window, so no hover may end by it.
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1 &&
+        next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == e.motion.windowID)
+      return std::nullopt;
     ev.kind = Event::Kind::MouseMove;
-    ev.x = FloorDiv(e.motion.x, scale_);
-    ev.y = FloorDiv(e.motion.y, scale_);
     // The button held during the move, 0 for none.
     ev.button = (e.motion.state & SDL_BUTTON_LMASK)   ? 1
                 : (e.motion.state & SDL_BUTTON_MMASK) ? 2
                 : (e.motion.state & SDL_BUTTON_RMASK) ? 3
                                                       : 0;
+    if (!PointerEvent(*Find(ev.window), e.motion.x, e.motion.y, ev.button == 0, &ev)) return std::nullopt;
     SetModifiers(&ev, SDL_GetModState());
     return ev;
+  }
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP:
     if (!window(e.button.windowID)) return std::nullopt;
     if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) return std::nullopt;
     ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
-    ev.x = FloorDiv(e.button.x, scale_);
-    ev.y = FloorDiv(e.button.y, scale_);
+    // A press over the border is nobody's; a release ends what a press began.
+    if (!PointerEvent(*Find(ev.window), e.button.x, e.button.y, ev.kind == Event::Kind::MouseDown, &ev))
+      return std::nullopt;
     ev.button = e.button.button; // SDL numbers them 1 left, 2 middle, 3 right too
     SetModifiers(&ev, SDL_GetModState());
     return ev;
@@ -386,8 +603,9 @@ void SdlBackend::Sleep(Millis ms) {
 
 void SdlBackend::StartTextInput(WindowId window, Rect area) {
   if (!Find(window)) return;
+  const ContentFit& f = Find(window)->fit;
   text_window_ = window;
-  SDL_Rect r{area.x * scale_, area.y * scale_, area.width * scale_, area.height * scale_};
+  SDL_Rect r{f.x + area.x * f.scale, f.y + area.y * f.scale, area.width * f.scale, area.height * f.scale};
   SDL_SetTextInputRect(&r);
   SDL_StartTextInput();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/fit.h"
 #include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/sdl/speechd_speech.h"
 
@@ -19,8 +20,11 @@ class SdlBackend final : public Backend {
 public:
   // Null, after one line on standard error, where there is no display or an
   // SdlBackend is already open (SDL's video state is one per process).
-  // `scale` 0 takes the presentation scale from the desktop.
-  static std::unique_ptr<SdlBackend> Open(int scale = 0);
+  // `scale` 0 takes the presentation scale from the desktop, display by
+  // display; another value holds on every display. `window_class` names the
+  // windows for the desktop (the X11 class its launcher entry matches),
+  // whatever the executable is called; null: the executable's name.
+  static std::unique_ptr<SdlBackend> Open(int scale = 0, const char* window_class = nullptr);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -34,6 +38,10 @@ public:
   void RaiseWindow(WindowId window) override;
   void SetWindowCaption(WindowId window, const std::string& caption) override;
   void ScreenSize(int* width, int* height) override;
+  Rect WorkArea(WindowId window) override;
+  void SetFullscreen(WindowId window, bool on) override;
+  bool IsFullscreen(WindowId window) override;
+  void RestoreNaturalSize(WindowId window) override;
 
   void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) override;
 
@@ -44,7 +52,7 @@ public:
   void StartTextInput(WindowId window, Rect area) override;
   void StopTextInput() override;
 
-  int Scale() const override { return scale_; }
+  int Scale() const override { return first_scale_; }
 
   // ---- audio ----
   media::SoundService& Sound() override { return *sound_; }
@@ -57,19 +65,48 @@ public:
 private:
   struct Window {
     SDL_Window* sdl = nullptr;
-    int width = 0, height = 0; // client size, unscaled
+    int width = 0, height = 0; // client size, in the window's own pixels
+    WindowId owner = 0;
+    int base = 1; // the enlargement at the natural size
+    bool resizable = false;
+    ContentFit fit;            // the content's enlargement and place in the native window
+    bool clear_border = false; // paint the black border at the next present
+    // The frame the desktop drew while the window had one, screen pixels
+    // (left, top, right, bottom): a fullscreen window keeps its place for
+    // the dialogs set relative to it.
+    int frame[4] = {0, 0, 0, 0};
     // The outer position asked for before the window was shown, applied
     // again as it is shown: only then does the desktop tell its frame size.
     bool placed = false;
     int placed_x = 0, placed_y = 0;
   };
 
-  explicit SdlBackend(int scale);
+  explicit SdlBackend(int forced_scale);
   Window* Find(WindowId window);
-  void Borders(const Window& w, int* left, int* top, int* right, int* bottom) const;
+  // Screen pixels the desktop's frame takes on each side.
+  void Borders(Window& w, int* left, int* top, int* right, int* bottom);
+  int FrameUnits(Window& w, int side);
+  // The outer top left corner as the program sees it, in screen pixels:
+  // the content's corner less the frame in the window's units.
+  void VirtualOuter(Window& w, int* x, int* y);
+  // The outer position in the window's units; an owned window's counts
+  // from its owner's, so what is set relative to the owner stays so at any
+  // enlargement.
+  void Position(Window& w, int* x, int* y);
+  int DisplayOf(WindowId window);
+  int DisplayScale(int display);
+  void Refit(Window& w);
+  bool ProgramHasFocus() const;
   std::optional<Event> Translate(const SDL_Event& e);
+  bool PointerEvent(Window& w, int px, int py, bool inside_only, Event* ev);
 
-  int scale_;
+  int forced_scale_; // 0: chosen per display
+  int first_scale_ = 1;
+  std::unordered_map<int, int> display_scales_;
+  bool shown_any_ = false;
+  // A window of ours that held the keyboard was destroyed: the owner it
+  // returns to may take the keyboard back though none holds it right now.
+  bool focus_handed_back_ = false;
   SpeechdSpeech speech_;
   std::unordered_map<WindowId, Window> windows_;
   WindowId text_window_ = 0;

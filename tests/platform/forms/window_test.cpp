@@ -209,3 +209,46 @@ TEST(Window, AnIconsMaskBecomesTheWindowIconsAlpha) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Window, AResizedWindowShowsItsContentAtTheLargestWholeScaleCentredOnBlack) {
+  test_support::UiHarness h;
+  auto& w = h.Make<forms::Window>("Resizable");
+  w.set_client_size(300, 300);
+  w.set_back_color(kWhite);
+  w.set_resizable(true);
+  int clicks = 0;
+  w.on_click = [&] { ++clicks; };
+  h.Start(w);
+  const auto id = w.native_id();
+  const auto& r = *h.backend().Find(id);
+  EXPECT_TRUE(r.spec.resizable);
+  struct Case {
+    int width, height, scale, x, y;
+  };
+  // The smaller of the two whole factors that fit decides; the rest is border.
+  for (const Case& c : {Case{1300, 1100, 3, 200, 100}, Case{700, 1300, 2, 50, 350}, Case{599, 900, 1, 149, 300}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    h.backend().ResizeWindow(id, c.width, c.height);
+    h.Settle();
+    EXPECT_EQ(r.fit.scale, c.scale);
+    EXPECT_EQ(r.fit.x, c.x);
+    EXPECT_EQ(r.fit.y, c.y);
+    EXPECT_EQ(h.backend().PresentedPixel(id, c.x, c.y), 0x00FFFFFFu);
+    EXPECT_EQ(h.backend().PresentedPixel(id, c.x + 300 * c.scale - 1, c.y + 300 * c.scale - 1), 0x00FFFFFFu);
+    EXPECT_EQ(h.backend().PresentedPixel(id, c.x - 1, c.y), c.x > 0 ? 0u : 0xFFFFFFFFu);
+    EXPECT_EQ(h.backend().PresentedPixel(id, c.x, c.y - 1), 0u);
+    // A click on the black border is nobody's; on the content it is the window's.
+    const int before = clicks;
+    h.ClickAtScaled(w, c.x - 1, c.y - 1);
+    EXPECT_EQ(clicks, before);
+    h.ClickAtScaled(w, c.x + 150 * c.scale, c.y + 150 * c.scale);
+    EXPECT_EQ(clicks, before + 1);
+  }
+  h.Press('0', forms::kCtrlMask); // the natural size again
+  EXPECT_EQ(r.image_width, 300);
+  EXPECT_EQ(r.fit.scale, 1);
+}
+
+} // namespace

@@ -43,6 +43,11 @@ TEST_F(PathsTest, BackslashesAndCaseInsensitiveLookupPerComponent) {
       {"\\img\\sub\\ed05", "/IMG/Sub/ED05"},
       {"\\SND\\bell.wav", "/snd/Bell.WAV"},
       {"\\.\\dat\\s00", "/dat/s00"},
+      // Trailing blanks and dots, which a Windows file system drops.
+      {"\\snd\\bell.wav ", "/snd/Bell.WAV"},
+      {"\\SND. \\Bell.wav.", "/snd/Bell.WAV"},
+      {"\\img\\back01 . ", "/IMG/Back01"},
+      {"\\img\\...", "/IMG/..."}, // dots alone are no name to trim: not the parent
       // Missing under every spelling: kept as given, so the open fails naming it.
       {"\\img\\back99", "/IMG/back99"},
       {"\\nothing\\Here", "/nothing/Here"},

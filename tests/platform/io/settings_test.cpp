@@ -200,11 +200,14 @@ TEST_F(SettingsTest, AnythingButARegularFileIsNeitherWaitedOnNorReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(file_);
+    GetSetting(kApp, "setting", "Chapter_no", u"0"); // missing: a problem after this is news
     c.make();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
+    EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"1"), u"1"); // said once, not at every key
     const SaveResult saved = SaveSetting(kApp, "setting", "Chapter_no", u"3");
     const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.error, c.error);
     EXPECT_EQ(saved.file, file_);

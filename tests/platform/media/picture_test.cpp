@@ -242,5 +242,56 @@ TEST_F(PictureTest, OwnershipMovesAndReleases) {
   EXPECT_TRUE(b.empty());
 }
 
+// A picture loaded again comes from the cache, the same object and no second
+// decode; a changed file is decoded afresh.
+TEST_F(PictureTest, APictureLoadedAgainIsNotDecodedAgainUnlessItsFileChanged) {
+  SDL_Surface* s = Pattern(4, 4);
+  ASSERT_EQ(IMG_SavePNG(s, Path("cached").c_str()), 0);
+  const std::uint64_t before = PictureDecodeCount();
+  Picture first = LoadPicture(Path("cached"));
+  Picture second = LoadPicture(Path("cached"));
+  EXPECT_EQ(PictureDecodeCount(), before + 1);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.handle(), first.handle());
+  EXPECT_EQ(HeldPictureBytes(), first.held_bytes()) << "one object, counted once";
+
+  ASSERT_EQ(SDL_SaveBMP(s, Path("cached").c_str()), 0); // another file in its place
+  SDL_FreeSurface(s);
+  Picture third = LoadPicture(Path("cached"));
+  EXPECT_EQ(PictureDecodeCount(), before + 2);
+  EXPECT_NE(third.handle(), first.handle());
+}
+
+// The cache gives way to the budget: pictures nobody shows any more are
+// dropped to make room, pictures still shown are not, and past the budget a
+// picture is refused with its reason.
+TEST_F(PictureTest, TheCacheAndEveryPictureHeldStayWithinTheBudget) {
+  SDL_Surface* s = Pattern(100, 100); // 40000 bytes decoded
+  for (const char* name : {"b1", "b2", "b3"}) ASSERT_EQ(IMG_SavePNG(s, Path(name).c_str()), 0);
+  SDL_FreeSurface(s);
+  SetHeldPictureBudget(HeldPictureBytes() + 2 * 40000);
+  Picture shown = LoadPicture(Path("b1"));
+  LoadPicture(Path("b2")); // only the cache holds it now
+  std::string why;
+  Picture third = LoadPicture(Path("b3"), PictureRole::Stage, &why);
+  EXPECT_FALSE(third.empty()) << "b2 made room: " << why;
+  EXPECT_LE(HeldPictureBytes(), HeldPictureBudget());
+  Picture fourth = LoadPicture(Path("b2"), PictureRole::Stage, &why);
+  EXPECT_TRUE(fourth.empty()) << "b1 and b3 are still shown";
+  EXPECT_NE(why.find("budget"), std::string::npos) << why;
+  SetHeldPictureBudget(0);
+}
+
+// Roles: a picture too large for a sprite may still be a stage picture.
+TEST_F(PictureTest, TheDecodedSizeIsLimitedByRole) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4096, 2049, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_EQ(IMG_SavePNG(s, Path("wide").c_str()), 0);
+  SDL_FreeSurface(s);
+  std::string why;
+  EXPECT_TRUE(LoadPicture(Path("wide"), PictureRole::Sprite, &why).empty());
+  EXPECT_NE(why.find("more than a sprite may have"), std::string::npos) << why;
+  EXPECT_FALSE(LoadPicture(Path("wide"), PictureRole::Stage, &why).empty()) << why;
+}
+
 } // namespace
 } // namespace media

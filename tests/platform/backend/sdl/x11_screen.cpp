@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "platform/backend/sdl/x11_desktop.h"
+
 namespace backend::testing {
 namespace {
 
@@ -17,14 +19,8 @@ struct X11Target {
 };
 
 X11Target X11Of(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  X11Target t;
-  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    t.display = info.info.x11.display;
-    t.window = info.info.x11.window;
-  }
-  return t;
+  const x11::Handles h = x11::HandlesOf(window);
+  return {static_cast<Display*>(h.display), static_cast<::Window>(h.window)};
 }
 
 std::uint32_t ChannelTo8Bits(unsigned long pixel, unsigned long mask) {
@@ -119,6 +115,14 @@ DesktopHints ReadHints(SDL_Window* window) {
     const Atom skip = XInternAtom(t.display, "_NET_WM_STATE_SKIP_TASKBAR", False);
     const auto* atoms = reinterpret_cast<const Atom*>(data);
     for (unsigned long i = 0; format == 32 && i < count; ++i) h.skip_taskbar |= atoms[i] == skip;
+    XFree(data);
+  }
+  if (unsigned char* data = property("_MOTIF_WM_HINTS", &type, &format, &count)) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    if (format == 32 && count >= 3) {
+      h.motif_functions = (items[0] & 1) ? static_cast<long>(items[1]) : -1;
+      h.motif_decorations = (items[0] & 2) ? static_cast<long>(items[2]) : -1;
+    }
     XFree(data);
   }
   ::Window owner = 0;

@@ -31,6 +31,10 @@ struct DesktopHints {
   std::vector<std::uint32_t> icon;     // its pixels, 0xAARRGGBB
   std::uint64_t transient_for = 0;     // the X window it is kept above
   bool skip_taskbar = false;           // _NET_WM_STATE holds _NET_WM_STATE_SKIP_TASKBAR
+  // _MOTIF_WM_HINTS, -1 where unset: functions (2 resize, 4 move, 8
+  // minimise, 16 maximise, 32 close), decorations (2 border, 4 resize
+  // handle, 8 title, 16 menu, 32 minimise, 64 maximise).
+  long motif_functions = -1, motif_decorations = -1;
 };
 DesktopHints ReadHints(SDL_Window* window);
 std::uint64_t X11Window(SDL_Window* window);

@@ -1,0 +1,66 @@
+#include "app/startup_check.h"
+
+#include <unistd.h>
+
+#include "platform/backend/sdl/startup_message.h"
+#include "platform/diag/diagnostics.h"
+#include "platform/forms/forms.h"
+#include "platform/gdi/font.h"
+#include "platform/io/paths.h"
+#include "platform/io/read_file.h"
+#include "platform/io/utf.h"
+#include "state/save_notice.h"
+
+namespace app {
+namespace {
+
+// Without these the title menu is a grey square of invisible buttons.
+constexpr const char* kRequiredArt[] = {
+    "title.png",     "settings.png",  "profile.png", "button_texture.png", "new_0.png",  "new_1.png",
+    "load_0.png",    "load_1.png",    "end_0.png",   "end_1.png",          "info_0.png", "info_1.png",
+    "aboutnn_0.png", "aboutnn_1.png", "huki.ico",    "icon.ico",
+};
+
+} // namespace
+
+std::vector<std::string> StartupProblems() {
+  std::vector<std::string> problems;
+  if (gdi::JapaneseFaceFile().empty())
+    problems.push_back("日本語を表示できるフォントがありません（fonts-ipafont-gothic などを入れてください）。");
+  for (const char* name : kRequiredArt) {
+    const std::string relative = std::string("art/") + name;
+    const std::optional<std::string> path = io::ResolveAppPath(relative);
+    std::string why;
+    const int fd = path ? io::OpenRegularFile(*path, &why) : -1;
+    if (fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    problems.push_back("ゲームに必要な画像がありません: " + (path ? *path : io::AppFolder() + "/" + relative) + " (" +
+                       why + ")");
+  }
+  return problems;
+}
+
+std::string StartupMessage(const std::vector<std::string>& problems) {
+  std::string text = "ゲームを始められません。";
+  for (const std::string& p : problems) text += "\n" + p;
+  return text;
+}
+
+void InstallSaveFailureBox() {
+  Module1::SetSaveFailureNotice(
+      [](const std::u16string& text) { forms::MsgBox(text, io::Utf8ToUtf16(kStartupTitle)); });
+}
+
+int StartupCheck() {
+  InstallSaveFailureBox();
+  const std::vector<std::string> problems = StartupProblems();
+  if (problems.empty()) return 0;
+  diag::Report("lumina_nocturne", "ゲームを始められません。");
+  for (const std::string& p : problems) diag::Report("lumina_nocturne", p);
+  backend::ShowStartupMessage(kStartupTitle, StartupMessage(problems));
+  return 1;
+}
+
+} // namespace app
