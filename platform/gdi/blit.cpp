@@ -223,28 +223,35 @@ struct ByteMasks {
 };
 constexpr ByteMasks kByteMasks;
 
-// Monochrome bits to colour words, a byte (eight words) a step: word i takes
-// `one` where bit i is set (bit 7 of bits[0] is word 0), else `zero`.
-void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* __restrict out) {
+// d[i] = op(d[i], w) with w the colour word of bit i (bit 7 of bits[0] is
+// word 0): `one` where the bit is set, else `zero`. A byte (eight words) a
+// step.
+template <bool kReadsDest = true, class Op>
+void CombineBits(u32* __restrict d, const u8* bits, int n, u32 one, u32 zero, Op op) {
   const u32 diff = one ^ zero;
   int i = 0;
 #if defined(__GNUC__) && !defined(__clang__)
   using V4 = u32 __attribute__((vector_size(16)));
   const V4 zeros = V4{} + zero, diffs = V4{} + diff;
   for (; i + 8 <= n; i += 8) {
-    V4 lo, hi;
+    V4 lo, hi, d0{}, d1{};
     std::memcpy(&lo, kByteMasks.words[bits[i >> 3]], sizeof lo);
     std::memcpy(&hi, kByteMasks.words[bits[i >> 3]] + 4, sizeof hi);
-    lo = zeros ^ (diffs & lo), hi = zeros ^ (diffs & hi);
-    std::memcpy(out + i, &lo, sizeof lo);
-    std::memcpy(out + i + 4, &hi, sizeof hi);
+    if constexpr (kReadsDest) {
+      std::memcpy(&d0, d + i, sizeof d0);
+      std::memcpy(&d1, d + i + 4, sizeof d1);
+    }
+    d0 = op(d0, zeros ^ (diffs & lo)), d1 = op(d1, zeros ^ (diffs & hi));
+    std::memcpy(d + i, &d0, sizeof d0);
+    std::memcpy(d + i + 4, &d1, sizeof d1);
   }
 #endif
-  for (; i + 8 <= n; i += 8) {
-    const u32* set = kByteMasks.words[bits[i >> 3]];
-    for (int k = 0; k < 8; ++k) out[i + k] = zero ^ (diff & set[k]);
-  }
-  for (; i < n; ++i) out[i] = zero ^ (diff & -u32(Bit(bits, i)));
+  for (; i < n; ++i) d[i] = op(d[i], zero ^ (diff & -u32(Bit(bits, i))));
+}
+
+// Monochrome bits to colour words.
+void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out) {
+  CombineBits<false>(out, bits, n, one, zero, [](auto, auto w) { return w; });
 }
 
 // Sixteen colour words to sixteen bits, first word in the top bit of o[0]:
@@ -501,11 +508,24 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
   const bool direct = db.bits_per_pixel == 32;
   // A mirrored copy between 32-bit bitmaps writes straight into the destination.
   const bool reverse_copy = s && direct && fn == CopyRow<u32> && m.reverse && s->bitmap->bits_per_pixel == 32;
+  // A mask ANDed or ORed into 32-bit pixels at unit scale skips the row of words.
+  const bool combine_bits =
+      s && direct && m.forward && s->bitmap->bits_per_pixel == 1 && (fn == AndRow<u32> || fn == PaintRow<u32>);
+  if (combine_bits) scratch.aligned.resize(std::size_t(m.width + 7) / 8 + 1);
   for (int j = 0; j < m.height; ++j) {
     const int y = m.dest_y0 + j;
     u32* dp = direct ? db.Row32(y) + m.dest_x0 : scratch.dest.data();
     if (reverse_copy) {
       ReverseCopy(dp, s->bitmap->Row32(m.rows[j]) + m.columns[0], m.width);
+      continue;
+    }
+    if (combine_bits) {
+      const Bitmap& sb = *s->bitmap;
+      ShiftBits(sb.Row(m.rows[j]), sb.row_bytes, m.columns[0], m.width, 0, scratch.aligned.data());
+      const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
+      if (fn == AndRow<u32>)
+        CombineBits(dp, scratch.aligned.data(), m.width, one, zero, [](auto a, auto b) { return a & b; });
+      else CombineBits(dp, scratch.aligned.data(), m.width, one, zero, [](auto a, auto b) { return a | b; });
       continue;
     }
     const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch) : nullptr;

@@ -13,6 +13,7 @@
 #include "platform/io/utf.h"
 #include "state/module1.h"
 #include "state/save_notice.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
@@ -29,14 +30,14 @@ std::string ReadBytes(const fs::path& path) {
 class SaveFailureTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    test_support::ResetToFreshProcess();
     char pattern[] = "/tmp/save_failure_XXXXXX";
     root_ = mkdtemp(pattern);
     setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    io::SetSettingsFolder("");
     Module1::ResetGameState();
   }
   void TearDown() override {
-    Module1::SetSaveFailureNotice({});
+    test_support::ResetToFreshProcess();
     fs::remove_all(root_);
   }
   // Saves on the program's thread; the box, if any, is then open.

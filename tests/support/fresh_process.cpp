@@ -5,8 +5,10 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
+#include "player/fullscreen_keys.h"
 #include "player/services.h"
 #include "state/module1.h"
+#include "state/save_notice.h"
 
 namespace test_support {
 
@@ -18,6 +20,7 @@ void ResetToFreshProcess() {
   Module1::sound_use = Module1::replay_mode = 0;
   Module1::sprite_ids = {};
   Module1::sprite_last = 0;
+  Module1::SetSaveFailureNotice({});
 
   DrawEffect::mask_color = 0;
   DrawEffect::effect_color = 0;
@@ -26,6 +29,7 @@ void ResetToFreshProcess() {
 
   io::Channels().CloseAll();
   player::SetServices({});
+  player::StartFullscreen(false);
   diag::SetSink({});
   io::SetAppFolder("");
   io::SetSettingsFolder("");

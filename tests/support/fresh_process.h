@@ -11,11 +11,12 @@
 namespace test_support {
 
 // Puts back what a freshly started process has: Module1's game state 0 and
-// empty and its sprite list all 0; DrawEffect's key colour, effect colour
-// and mask mode 0 and its scratch buffer empty; no text-file channel open;
-// no player services; diagnostics to standard error; the application folder
-// and the settings store at their own locations (the executable's folder,
-// the XDG one). The environment is left as it is.
+// empty, its sprite list all 0, no save-failure notice and none told yet;
+// DrawEffect's key colour, effect colour and mask mode 0 and its scratch
+// buffer empty; no text-file channel open; no player services and no
+// fullscreen asked for on the command line; diagnostics to standard error;
+// the application folder and the settings store at their own locations (the
+// executable's folder, the XDG one). The environment is left as it is.
 void ResetToFreshProcess();
 
 } // namespace test_support

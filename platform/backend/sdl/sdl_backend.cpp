@@ -466,6 +466,21 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
       ev.kind = Event::Kind::Expose;
       return ev;
     }
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+      // Moved to a display of another density: a window whose scale is its
+      // display's takes the new one (a dialog keeps its owner's).
+      Window& w = *Find(ev.window);
+      const int base = DisplayScale(e.window.data1);
+      if ((Find(w.owner) && !w.resizable) || base == w.base || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN))
+        return std::nullopt;
+      w.base = base;
+      if (w.resizable) SDL_SetWindowMinimumSize(w.sdl, w.width * base, w.height * base);
+      SDL_SetWindowSize(w.sdl, w.width * base, w.height * base);
+      Refit(w);
+      w.clear_border = true;
+      ev.kind = Event::Kind::Expose;
+      return ev;
+    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focus_handed_back_ = false;
       ev.kind = Event::Kind::FocusGained;

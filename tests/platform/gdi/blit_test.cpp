@@ -51,6 +51,29 @@ TEST_F(BlitTest, MonochromeToColourTakesTheDestinationColours) {
   }
 }
 
+// Whole bytes of mask bits at a time: every bit offset, one to one and
+// mirrored, into 32-bit and into monochrome pixels.
+TEST_F(BlitTest, MonochromeRowsMoveWholeBytesInEitherDirection) {
+  const auto bits = Noise(7, true);
+  Canvas mask(45, 2, 1);
+  mask.Fill(bits);
+  for (int bpp : {32, 1})
+    for (int sx = 0; sx < 9; ++sx)
+      for (bool mirrored : {false, true}) {
+        Canvas dest(40, 2, bpp);
+        SetBkColor(dest.dc, bpp == 1 ? kWhite : RGB(10, 20, 30));
+        SetTextColor(dest.dc, bpp == 1 ? 0 : RGB(40, 50, 60));
+        ASSERT_TRUE(StretchBlt(dest.dc, mirrored ? 35 : 3, 0, mirrored ? -33 : 33, 2, mask.dc, sx, 0, 33, 2, SRCCOPY));
+        EXPECT_TRUE(PixelsAre(dest,
+                              [&](int x, int y) -> COLORREF {
+                                if (x < 3 || x >= 36) return 0; // untouched
+                                const bool one = bits(sx + (mirrored ? 35 - x : x - 3), y) != 0;
+                                return bpp == 1 ? (one ? kWhite : 0) : one ? RGB(10, 20, 30) : RGB(40, 50, 60);
+                              }))
+            << bpp << " bits from column " << sx << (mirrored ? ", mirrored" : "");
+      }
+}
+
 TEST_F(BlitTest, SameKindCopiesBitsDirectly) {
   Canvas a(12, 2, 1), b(12, 2, 1), c(5, 5, 32), d(5, 5, 24);
   a.Fill(Noise(1, true));
@@ -113,30 +136,37 @@ TEST_F(BlitTest, GeneralEvaluationMatchesTheReferenceOnColour) {
 // of formats, on random data at offsets that split monochrome bytes.
 TEST_F(BlitTest, FastPathsMatchTheGeneralEvaluation) {
   const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, NOTSRCCOPY, DSTINVERT, DSTANDNOTSRC, PATCOPY, SRCINVERT, MERGECOPY};
-  for (int src_bpp : {1, 24, 32})
-    for (int dest_bpp : {1, 24, 32})
-      for (DWORD rop : rops) {
-        Canvas src(70, 5, src_bpp), fast(70, 5, dest_bpp), general(70, 5, dest_bpp);
-        src.Fill(Noise(5, src_bpp == 1));
-        SetBkColor(src.dc, Noise(5, src_bpp == 1)(0, 0));
-        HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
-        HGDIOBJ old_fast = SelectObject(fast.dc, brush), old_general = SelectObject(general.dc, brush);
-        for (Canvas* c : {&fast, &general}) {
-          c->Fill(Noise(6, dest_bpp == 1));
-          SetBkColor(c->dc, RGB(1, 2, 3));
-          SetTextColor(c->dc, RGB(250, 251, 252));
+  // One to one, mirrored (a leftward destination) and stretched.
+  struct Transfer {
+    int x, width, src_width;
+  };
+  const Transfer transfers[] = {{5, 60, 60}, {64, -60, 60}, {5, 60, 23}};
+  for (const Transfer& t : transfers)
+    for (int src_bpp : {1, 24, 32})
+      for (int dest_bpp : {1, 24, 32})
+        for (DWORD rop : rops) {
+          Canvas src(70, 5, src_bpp), fast(70, 5, dest_bpp), general(70, 5, dest_bpp);
+          src.Fill(Noise(5, src_bpp == 1));
+          SetBkColor(src.dc, Noise(5, src_bpp == 1)(0, 0));
+          HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+          HGDIOBJ old_fast = SelectObject(fast.dc, brush), old_general = SelectObject(general.dc, brush);
+          for (Canvas* c : {&fast, &general}) {
+            c->Fill(Noise(6, dest_bpp == 1));
+            SetBkColor(c->dc, RGB(1, 2, 3));
+            SetTextColor(c->dc, RGB(250, 251, 252));
+          }
+          ASSERT_TRUE(StretchBlt(fast.dc, t.x, 1, t.width, 3, src.dc, 2, 0, t.src_width, 3, rop));
+          UseFastRops(false);
+          StretchBlt(general.dc, t.x, 1, t.width, 3, src.dc, 2, 0, t.src_width, 3, rop);
+          UseFastRops(true);
+          const auto want = Pixels(general);
+          EXPECT_TRUE(PixelsAre(fast, [&](int x, int y) { return want[std::size_t(y * 70 + x)]; }))
+              << "rop 0x" << std::hex << rop << std::dec << " from " << src_bpp << " to " << dest_bpp << " bits, width "
+              << t.width << " from " << t.src_width;
+          SelectObject(fast.dc, old_fast);
+          SelectObject(general.dc, old_general);
+          DeleteObject(brush);
         }
-        ASSERT_TRUE(BitBlt(fast.dc, 5, 1, 60, 3, src.dc, 2, 0, rop));
-        UseFastRops(false);
-        BitBlt(general.dc, 5, 1, 60, 3, src.dc, 2, 0, rop);
-        UseFastRops(true);
-        const auto want = Pixels(general);
-        EXPECT_TRUE(PixelsAre(fast, [&](int x, int y) { return want[std::size_t(y * 70 + x)]; }))
-            << "rop 0x" << std::hex << rop << std::dec << " from " << src_bpp << " to " << dest_bpp << " bits";
-        SelectObject(fast.dc, old_fast);
-        SelectObject(general.dc, old_general);
-        DeleteObject(brush);
-      }
 }
 
 // Source and destination rectangles hanging over each edge: only pixels

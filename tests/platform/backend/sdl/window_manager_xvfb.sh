@@ -12,7 +12,8 @@
 #   without taking it.
 # version: the version box's title is not cut by the window manager.
 # hover: the title menu's hover image stays when the pointer leaves; the
-#   windows' class is the desktop entry's, whatever the executable's name.
+#   windows' class is the desktop entry's, whatever the executable's name;
+#   the titleless menu has a thin frame.
 set -u
 program=${1:?usage: window_manager_xvfb.sh PROGRAM OUT_DIR SCENARIO}
 out=${2:?usage: window_manager_xvfb.sh PROGRAM OUT_DIR SCENARIO}
@@ -223,6 +224,13 @@ hover)
   title=$(find_window "") || fail "the title menu did not appear"
   [ "$(xprop -id "$title" WM_CLASS)" = 'WM_CLASS(STRING) = "lumina_nocturne", "lumina_nocturne"' ] ||
     fail "the window's class is $(xprop -id "$title" WM_CLASS), not lumina_nocturne"
+  # A titleless window gets the window manager's thin border, no title bar,
+  # and keeps its client area.
+  extents=$(xprop -id "$title" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  read -r left right top bottom < <(echo "$extents" | tr -d ,)
+  [ "$left" -ge 1 ] && [ "$left" -le 4 ] && [ "$top" = "$left" ] && [ "$right" = "$left" ] && [ "$bottom" = "$left" ] ||
+    fail "the title menu's frame is $extents, not a thin border"
+  size_is "$title" 300x300 || fail "the title menu's client area is $(window_size "$title")"
   read -r tx ty < <(window_place "$title")
   # Version info: 228, 281, 67 x 16; its hover lettering is blue.
   xdotool mousemove --window "$title" 260 289
