@@ -269,8 +269,15 @@ void IgnoreFileSizeSignal() {
 // that fails, leaves the old file or the new one.
 SaveResult ReplaceFile(const Paths& paths, std::string_view data) {
   IgnoreFileSizeSignal();
-  const int fd = open(paths.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // O_NONBLOCK: a FIFO left where the temporary file goes must not make the
+  // write wait for a reader; it is no regular file, so it is refused.
+  const int fd = open(paths.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return Failed(paths.file, "cannot create " + paths.temp, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Failed(paths.file, "cannot create " + paths.temp, EEXIST);
+  }
   const bool written = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
   const int saved = errno;
   close(fd);

@@ -217,6 +217,19 @@ TEST_F(SettingsTest, AnythingButARegularFileIsNeitherWaitedOnNorReplaced) {
   }
 }
 
+// A FIFO where the temporary file goes: the write fails at once instead of
+// waiting for a reader, and the old file stays.
+TEST_F(SettingsTest, AFifoInPlaceOfTheTemporaryFileDoesNotBlockAWrite) {
+  SaveSetting(kApp, "setting", "Chapter_no", u"2");
+  const std::string old = ReadBytes(file_);
+  ASSERT_EQ(mkfifo((file_ + ".tmp").c_str(), 0600), 0);
+  ::testing::internal::CaptureStderr();
+  const SaveResult saved = SaveSetting(kApp, "setting", "Chapter_no", u"3");
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(ReadBytes(file_), old);
+}
+
 // A disk that is full, a folder that cannot be written and the file-size
 // limit: the write fails with its reason, the old file stays as it was and
 // the process lives on (SIGXFSZ would end it). Each runs in a child, which
