@@ -30,6 +30,8 @@ std::mutex g_folder_mutex;
 std::string g_folder_override;
 // The last file that could not be read, and why: said once, not at every key.
 std::string g_unreadable_said;
+// The same for the last write that failed.
+std::string g_unwritable_said;
 std::atomic<bool> g_writes_held{false};
 
 struct KeyFileDeleter {
@@ -393,7 +395,10 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
     g_free(data);
     return replaced;
   }();
-  if (!result.ok) Report(app, section, key, result.reason);
+  // A run of writes failing alike (the six options of one save) is said once.
+  std::lock_guard lock(g_folder_mutex);
+  if (!result.ok && result.reason != g_unwritable_said) Report(app, section, key, result.reason);
+  g_unwritable_said = result.ok ? std::string() : result.reason;
   return result;
 }
 

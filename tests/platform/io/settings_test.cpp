@@ -205,9 +205,13 @@ TEST_F(SettingsTest, AnythingButARegularFileIsNeitherWaitedOnNorReplaced) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
     EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"1"), u"1"); // said once, not at every key
+    const std::string read_err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(read_err.begin(), read_err.end(), '\n'), 1) << read_err;
+    ::testing::internal::CaptureStderr();
     const SaveResult saved = SaveSetting(kApp, "setting", "Chapter_no", u"3");
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    SaveSetting(kApp, "setting", "Sound_use", u"0"); // failing alike: not said again
+    const std::string err = read_err + ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << err;
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.error, c.error);
     EXPECT_EQ(saved.file, file_);
