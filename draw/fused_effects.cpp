@@ -160,21 +160,22 @@ LN_VECTOR_CLONES void DisabledRow(Word* d, const Word* t, const Word* t_above, i
 
 // Two channels a word, one in each 16-bit half: s + (d - s) * level / 256,
 // truncated toward zero, is s plus or minus |d - s| * level div 256, and
-// |d - s| * level <= 255 * 256 fits in 16 bits.
+// |d - s| * level <= 255 * 256 fits in 16 bits unsigned.
 LN_VECTOR_CLONES void CrossFadeRow(Word* d, const Word* s, const Word* t, int n, int level) {
+  using Shorts16 = std::int16_t __attribute__((vector_size(32)));
   using Halves16 = std::uint16_t __attribute__((vector_size(32)));
-  const Words8 rgb = Splat(kRgb), low = Splat(0x00FF00FFu);
+  const Words8 rgb = Splat(kRgb), low = Splat(0x00FF00FFu), green = Splat(0xFFu);
   const Halves16 lv = Halves16{} + std::uint16_t(level);
   EachEight(d, s, t, n, [&](Words8 dv, Words8 sv, Words8 tv) LN_INLINE_LAMBDA {
-    auto fade = [&](Words8 dw, Words8 sw) LN_INLINE_LAMBDA {
-      const Halves16 dc = (Halves16)(dw & low), sc = (Halves16)(sw & low);
-      const Halves16 up = (Halves16)(dc >= sc);
-      const Halves16 a = (up & (dc - sc)) | (~up & (sc - dc));
-      const Halves16 moved = (a * lv) >> 8;
-      return (Words8)((up & (sc + moved)) | (~up & (sc - moved)));
+    auto fade = [&](Words8 dw, Words8 sw, Words8 keep) LN_INLINE_LAMBDA {
+      const Shorts16 sc = (Shorts16)(sw & keep), diff = (Shorts16)(dw & keep) - sc;
+      const Shorts16 minus = diff >> 15; // all ones where d < s
+      const Halves16 moved = (Halves16)((diff ^ minus) - minus) * lv >> 8;
+      return (Words8)(sc + (((Shorts16)moved ^ minus) - minus));
     };
-    const Words8 out = fade(dv, sv) | fade(dv >> 8, sv >> 8) << 8;
-    return Choose(tv, dv & rgb, out & rgb);
+    // Green alone in the second call: its upper half fades 0 over 0.
+    const Words8 out = fade(dv, sv, low) | fade(dv >> 8, sv >> 8, green) << 8;
+    return Choose(tv, dv & rgb, out);
   });
 }
 
