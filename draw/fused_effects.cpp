@@ -213,16 +213,15 @@ void SizePixelBuffer(int width, int height, int planes) {
 
 void RunDisabled(const Region& region, const TransparencyRows& mask, Colours c) {
   const int w = region.width;
-  std::vector<Word> t(static_cast<std::size_t>(w)), above(static_cast<std::size_t>(w) + 1), next(above.size());
-  std::fill(above.begin(), above.end(), ~Word(0));
+  // Each row's mask lands one word in, after an all-ones word: read from the
+  // start, it is the next row's "above", shifted one column right.
+  std::vector<Word> rows[2] = {std::vector<Word>(std::size_t(w) + 1, ~Word(0)),
+                               std::vector<Word>(std::size_t(w) + 1, ~Word(0))};
   for (int j = 0; j < region.height; ++j) {
     Word* row = region.Row(j);
-    mask.Fill(j, row, 0, w, t.data());
-    // Next row's "above": this row's mask one column to the right.
-    next[0] = ~Word(0);
-    std::copy(t.begin(), t.end(), next.begin() + 1);
-    DisabledRow(row, t.data(), above.data(), w, c);
-    std::swap(above, next);
+    Word* t = rows[j & 1].data() + 1;
+    mask.Fill(j, row, 0, w, t);
+    DisabledRow(row, t, rows[(j + 1) & 1].data(), w, c);
   }
 }
 
