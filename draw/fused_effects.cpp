@@ -158,18 +158,23 @@ LN_VECTOR_CLONES void DisabledRow(Word* d, const Word* t, const Word* t_above, i
   });
 }
 
+// Two channels a word, one in each 16-bit half: s + (d - s) * level / 256,
+// truncated toward zero, is s plus or minus |d - s| * level div 256, and
+// |d - s| * level <= 255 * 256 fits in 16 bits.
 LN_VECTOR_CLONES void CrossFadeRow(Word* d, const Word* s, const Word* t, int n, int level) {
-  const Words8 rgb = Splat(kRgb);
-  const Ints8 lv = Ints8{} + level;
+  using Halves16 = std::uint16_t __attribute__((vector_size(32)));
+  const Words8 rgb = Splat(kRgb), low = Splat(0x00FF00FFu);
+  const Halves16 lv = Halves16{} + std::uint16_t(level);
   EachEight(d, s, t, n, [&](Words8 dv, Words8 sv, Words8 tv) LN_INLINE_LAMBDA {
-    Words8 out = Words8{};
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const Ints8 dc = (Ints8)(dv >> shift & 255), sc = (Ints8)(sv >> shift & 255);
-      const Ints8 x = (dc - sc) * lv;
-      const Ints8 q = (x + ((x >> 31) & 255)) >> 8; // '/ 256', truncated toward zero
-      out |= (Words8)(sc + q) << shift;
-    }
-    return Choose(tv, dv & rgb, out);
+    auto fade = [&](Words8 dw, Words8 sw) LN_INLINE_LAMBDA {
+      const Halves16 dc = (Halves16)(dw & low), sc = (Halves16)(sw & low);
+      const Halves16 up = (Halves16)(dc >= sc);
+      const Halves16 a = (up & (dc - sc)) | (~up & (sc - dc));
+      const Halves16 moved = (a * lv) >> 8;
+      return (Words8)((up & (sc + moved)) | (~up & (sc - moved)));
+    };
+    const Words8 out = fade(dv, sv) | fade(dv >> 8, sv >> 8) << 8;
+    return Choose(tv, dv & rgb, out & rgb);
   });
 }
 

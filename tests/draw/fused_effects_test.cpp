@@ -92,5 +92,42 @@ TEST_F(FusedEffects, TintGrayRoundsLikeTheRasterStepsOnEveryTie) {
   EXPECT_TRUE(SamePixels(fused.Get(), raster.Get(), w));
 }
 
+// Every pair of destination and source channel values at every level, in
+// each of the three channels: column i and row j hold blue i over j, green j
+// over i and red i over 255 - j.
+TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLevel) {
+  Pixels dest_pixels, source_pixels;
+  for (int j = 0; j < 256; ++j)
+    for (int i = 0; i < 256; ++i) {
+      dest_pixels.push_back(RGB(i, j, i));
+      source_pixels.push_back(RGB(255 - j, i, j));
+    }
+  mask_color = RGB(1, 2, 3); // in no source pixel: every pixel blends
+  const Canvas start(256, 256, dest_pixels), source(256, 256, source_pixels);
+  Canvas raster(256, 256), fused(256, 256);
+  auto bits = [](const Canvas& c) {
+    const gdi::BitmapView v = gdi::ViewBitmap(c.bitmap());
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < v.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(v.row0 + std::ptrdiff_t(y) * v.stride);
+      out.insert(out.end(), row, row + v.width);
+    }
+    return out;
+  };
+  for (int level = 0; level <= 256; ++level) {
+    SCOPED_TRACE(::testing::Message() << "level " << level);
+    for (Canvas* c : {&raster, &fused}) gdi::BitBlt(c->dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
+    UseFusedPaths(false);
+    CrossFade(raster.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
+    UseFusedPaths(true);
+    CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
+    const std::vector<std::uint32_t> want = bits(raster), got = bits(fused);
+    ASSERT_TRUE(want == got);
+    if (level == 128) {
+      ASSERT_NE(bits(start), got); // the blend did change pixels
+    }
+  }
+}
+
 } // namespace
 } // namespace drawtest
