@@ -33,7 +33,10 @@ LN_INLINE Words8 Where(Ints8 condition) { return (Words8)condition; }
 
 // Each row function is built twice on x86, so that machines with 256-bit
 // vectors use them and others run the same code in two 128-bit halves.
-#if defined(__x86_64__) || defined(__i386__)
+// Clang (the fuzzing build) refuses a call that passes vectors from the wide
+// clone to a helper built for the default width, even one always inlined:
+// there every row function is built once, for the default width.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #define LN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define LN_VECTOR_CLONES

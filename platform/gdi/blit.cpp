@@ -221,7 +221,7 @@ struct ByteMasks {
       for (int k = 0; k < 8; ++k) words[b][k] = (b >> (7 - k)) & 1 ? ~u32(0) : 0;
   }
 };
-constexpr ByteMasks kByteMasks;
+[[maybe_unused]] constexpr ByteMasks kByteMasks; // unused where no template needs it
 
 // d[i] = op(d[i], w) with w the colour word of bit i (bit 7 of bits[0] is
 // word 0): `one` where the bit is set, else `zero`. A byte (eight words) a

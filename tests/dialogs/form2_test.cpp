@@ -22,6 +22,9 @@ std::vector<Write> g_writes;
 } // namespace
 
 // The mangled name leaves out the result; the wrapper must return it all the same.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" io::SaveResult __real__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(
     std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
 extern "C" io::SaveResult __wrap__ZN2io11SaveSettingESt17basic_string_viewIcSt11char_traitsIcEES3_S3_S0_IDsS1_IDsEE(
