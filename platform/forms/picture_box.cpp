@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/paint.h"
 #include "platform/forms/window.h"
@@ -113,7 +115,13 @@ void PictureBox::LoadPicture(media::Picture picture) {
   if (bitmap_ || draws) {
     EnsureImage();
     PaintContext pc(dc_, {0, 0, scale_width(), scale_height()}, {0, 0, scale_width(), scale_height()});
-    pc.Fill({0, 0, scale_width(), scale_height()}, back_color_);
+    // A bitmap as large as the image replaces every pixel: the fill would be lost.
+    const gdi::BitmapView drawn = picture_.type() == media::kPicTypeBitmap
+                                      ? gdi::ViewBitmap(static_cast<gdi::HBITMAP>(picture_.handle()))
+                                      : gdi::BitmapView{};
+    const bool covers = std::min(drawn.width, picture_.width()) >= scale_width() &&
+                        std::min(drawn.height, picture_.height()) >= scale_height();
+    if (!covers) pc.Fill({0, 0, scale_width(), scale_height()}, back_color_);
     pc.DrawPicture(picture_, 0, 0);
   }
   Invalidate();

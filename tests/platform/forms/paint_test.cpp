@@ -92,6 +92,24 @@ TEST(PictureBox, LoadPictureResetsToTheBackColourAndClipsThePicture) {
   EXPECT_EQ(w.PixelAt(604, 100), kBack);
 }
 
+TEST(PictureBox, LoadPictureOfACoveringBitmapLeavesNoEarlierPixel) {
+  test_support::UiHarness h;
+  auto& w = h.Make<Stage>();
+  h.Start(w);
+  gdi::HDC dc = w.back.hDC();
+  gdi::SetPixelV(dc, 599, 399, kRed);
+  std::vector<std::uint32_t> bits(std::size_t(601) * 400);
+  for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFF;
+  w.back.LoadPicture(media::Picture::FromBitmap(gdi::CreateBitmap(601, 400, 1, 32, bits.data()), 601, 400));
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x)
+      ASSERT_EQ(Rgb(gdi::GetPixel(dc, x, y)), bits[std::size_t(y) * 601 + std::size_t(x)]) << x << ", " << y;
+  // One row short of the image: the row below is the back colour.
+  w.back.LoadPicture(SolidPicture(600, 399, kRed));
+  EXPECT_EQ(gdi::GetPixel(dc, 599, 398), kRed);
+  EXPECT_EQ(gdi::GetPixel(dc, 599, 399), kBlue);
+}
+
 TEST(Painting, ChildrenAreClippedToTheirContainer) {
   test_support::UiHarness h;
   auto& w = h.Make<Stage>();
