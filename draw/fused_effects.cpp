@@ -122,11 +122,27 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
       const Doubles4 big = Doubles4{} + 4503599627370496.0;
       return __builtin_convertvector((x + big) - big, Ints4);
     };
-    const Ints4 lo = grey(__builtin_shufflevector(b, b, 0, 1, 2, 3), __builtin_shufflevector(g, g, 0, 1, 2, 3),
-                          __builtin_shufflevector(r, r, 0, 1, 2, 3));
-    const Ints4 hi = grey(__builtin_shufflevector(b, b, 4, 5, 6, 7), __builtin_shufflevector(g, g, 4, 5, 6, 7),
-                          __builtin_shufflevector(r, r, 4, 5, 6, 7));
-    const Ints8 v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+    // The exact sum is n / 10 with n = 2b + 5g + 3r; the double sum lies
+    // within 1e-12 of it, so only where n / 10 ends in .5 can the double's
+    // own rounding decide, and only there is it computed.
+    const Ints8 n = 2 * b + 5 * g + 3 * r;
+    const Ints8 q = (n * 6554) >> 16; // n div 10 for n < 16384
+    const Ints8 m = n - 10 * q;
+    Ints8 v = q - (m > 5); // true is -1
+    const Ints8 tie = m == 5;
+    // Each half of four on its own: a tie among eight pixels is common, among four less so.
+    bool tie_lo = false, tie_hi = false;
+    for (int k = 0; k < 4; ++k) tie_lo |= tie[k] != 0, tie_hi |= tie[k + 4] != 0;
+    if (tie_lo || tie_hi) {
+      Ints4 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3), hi = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+      if (tie_lo)
+        lo = grey(__builtin_shufflevector(b, b, 0, 1, 2, 3), __builtin_shufflevector(g, g, 0, 1, 2, 3),
+                  __builtin_shufflevector(r, r, 0, 1, 2, 3));
+      if (tie_hi)
+        hi = grey(__builtin_shufflevector(b, b, 4, 5, 6, 7), __builtin_shufflevector(g, g, 4, 5, 6, 7),
+                  __builtin_shufflevector(r, r, 4, 5, 6, 7));
+      v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
     // e * v div 255 for e * v <= 65025.
     auto div255 = [](Ints8 x) LN_INLINE_LAMBDA { return (x + 1 + (x >> 8)) >> 8; };
     const Words8 tinted = (Words8)(div255(er * v) << 16 | div255(eg * v) << 8 | div255(eb * v));

@@ -23,6 +23,17 @@ protected:
 
 using Effect = std::function<void(gdi::HDC, int, int, int, int)>;
 
+// A canvas's pixels as its bitmap holds them, read without a call a pixel.
+std::vector<std::uint32_t> BitsOf(const Canvas& c) {
+  const gdi::BitmapView v = gdi::ViewBitmap(c.bitmap());
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < v.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(v.row0 + std::ptrdiff_t(y) * v.stride);
+    out.insert(out.end(), row, row + v.width);
+  }
+  return out;
+}
+
 // Regions inside, at the edges of and across the canvas (the last fall back
 // to the raster steps), both mask modes, several effect colours, canvases of
 // a few colours so that edge masks find areas of every shape.
@@ -105,15 +116,6 @@ TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLeve
   mask_color = RGB(1, 2, 3); // in no source pixel: every pixel blends
   const Canvas start(256, 256, dest_pixels), source(256, 256, source_pixels);
   Canvas raster(256, 256), fused(256, 256);
-  auto bits = [](const Canvas& c) {
-    const gdi::BitmapView v = gdi::ViewBitmap(c.bitmap());
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < v.height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(v.row0 + std::ptrdiff_t(y) * v.stride);
-      out.insert(out.end(), row, row + v.width);
-    }
-    return out;
-  };
   for (int level = 0; level <= 256; ++level) {
     SCOPED_TRACE(::testing::Message() << "level " << level);
     for (Canvas* c : {&raster, &fused}) gdi::BitBlt(c->dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
@@ -121,11 +123,40 @@ TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLeve
     CrossFade(raster.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
     UseFusedPaths(true);
     CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
-    const std::vector<std::uint32_t> want = bits(raster), got = bits(fused);
+    const std::vector<std::uint32_t> want = BitsOf(raster), got = BitsOf(fused);
     ASSERT_TRUE(want == got);
     if (level == 128) {
-      ASSERT_NE(bits(start), got); // the blend did change pixels
+      ASSERT_NE(BitsOf(start), got); // the blend did change pixels
     }
+  }
+}
+
+// Every colour, in sixteen strips of 2^20: the one-pass grey level takes the
+// integer sum where it cannot be a tie, so all of them are checked.
+TEST_F(FusedEffects, TintGrayGivesTheRasterStepsPixelsForEveryColour) {
+  constexpr int kW = 4096, kH = 256;
+  effect_color = RGB(255, 255, 255); // the tint is the grey level itself
+  Canvas raster(kW, kH), fused(kW, kH);
+  std::vector<std::uint32_t> colours(std::size_t(kW) * kH);
+  for (std::uint32_t strip = 0; strip < 16; ++strip) {
+    SCOPED_TRACE(::testing::Message() << "strip " << strip);
+    for (std::uint32_t i = 0; i < colours.size(); ++i) colours[i] = strip << 20 | i;
+    const std::uint32_t elsewhere = ((strip + 1) % 16) << 20; // a key colour in no pixel of the strip
+    mask_color = RGB(elsewhere >> 16 & 255, elsewhere >> 8 & 255, elsewhere & 255);
+    const gdi::HBITMAP picture = gdi::CreateBitmap(kW, kH, 1, 32, colours.data());
+    const gdi::HDC source = gdi::CreateCompatibleDC(nullptr);
+    const gdi::HGDIOBJ previous = gdi::SelectObject(source, Obj(picture));
+    for (Canvas* c : {&raster, &fused}) gdi::BitBlt(c->dc(), 0, 0, kW, kH, source, 0, 0, gdi::SRCCOPY);
+    gdi::SelectObject(source, previous);
+    gdi::DeleteDC(source);
+    gdi::DeleteObject(Obj(picture));
+    UseFusedPaths(false);
+    TintGray(raster.dc(), 0, 0, kW, kH);
+    UseFusedPaths(true);
+    TintGray(fused.dc(), 0, 0, kW, kH);
+    const std::vector<std::uint32_t> want = BitsOf(raster), got = BitsOf(fused);
+    ASSERT_TRUE(want == got);
+    ASSERT_NE(want, colours); // the tint did change pixels
   }
 }
 
