@@ -131,8 +131,9 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
     Ints8 v = q - (m > 5); // true is -1
     const Ints8 tie = m == 5;
     // Each half of four on its own: a tie among eight pixels is common, among four less so.
-    bool tie_lo = false, tie_hi = false;
-    for (int k = 0; k < 4; ++k) tie_lo |= tie[k] != 0, tie_hi |= tie[k + 4] != 0;
+    std::uint64_t halves[4];
+    std::memcpy(halves, &tie, sizeof halves);
+    const bool tie_lo = (halves[0] | halves[1]) != 0, tie_hi = (halves[2] | halves[3]) != 0;
     if (tie_lo || tie_hi) {
       Ints4 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3), hi = __builtin_shufflevector(v, v, 4, 5, 6, 7);
       if (tie_lo)
