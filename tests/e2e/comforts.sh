@@ -6,39 +6,9 @@
 set -u
 program=${1:?usage: comforts.sh PROGRAM OUT_DIR}
 out=${2:?usage: comforts.sh PROGRAM OUT_DIR}
-for tool in xdotool import identify convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/install-deps.sh)"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+need_tools xdotool import identify convert
 mkdir -p "$out"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output:"
-  cat "$work/program.log"
-  exit 1
-}
-window_named() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-  done
-  return 1
-}
-wait_for_window() {
-  local i id
-  for i in $(seq 1 100); do
-    id=$(window_named "$1") && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
 # The colour of one pixel of a picture file, as "r,g,b".
 pixel_of() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
@@ -87,14 +57,5 @@ size=$(identify -format '%wx%h' "$shot")
 [ "$(pixel_of "$shot" 300 100)" = "$history_colour" ] || fail "the screenshot does not show the history"
 echo "saved $shot"
 
-kill -TERM "$pid"
-for i in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on SIGTERM"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+stop_on_sigterm
 echo "1 passed, 0 failed"

@@ -6,33 +6,8 @@
 #   save_failure.sh PROGRAM
 set -u
 program=${1:?usage: save_failure.sh PROGRAM}
-command -v xdotool >/dev/null || { echo "skipped: xdotool is not installed (scripts/install-deps.sh)"; exit 77; }
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output:"
-  cat "$work/program.log"
-  exit 1
-}
-# A visible window of the program named $1 and sized $2 (WxH).
-wait_for_window() {
-  local i id
-  for i in $(seq 1 100); do
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] || continue
-      [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = "$2" ] && { echo "$id"; return 0; }
-    done
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+need_tools xdotool
 
 mkdir -p "$work/config"
 printf 'kept as it is' >"$work/config/lm_nocturne"
@@ -60,9 +35,6 @@ done
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
 kill -TERM "$pid"
-for i in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
+wait_for_end
 pid=
 echo "1 passed, 0 failed"

@@ -6,22 +6,8 @@
 #   startup_message.sh PROGRAM
 set -u
 program=${1:?usage: startup_message.sh PROGRAM}
-for tool in xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/install-deps.sh)"; exit 77; }
-done
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output:"
-  cat "$work/program.log"
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+need_tools xdotool xwininfo
 
 # The program's folder with art/title.png left out; the executable is copied
 # since the program finds its data beside /proc/self/exe.
@@ -47,11 +33,7 @@ grep -q "art/title.png" "$work/program.log" || fail "standard error does not nam
 
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for i in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end when its message box was closed"
+wait_for_end || fail "the program did not end when its message box was closed"
 wait "$pid"
 status=$?
 pid=

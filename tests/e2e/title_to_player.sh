@@ -7,41 +7,10 @@
 set -u
 program=${1:?usage: title_to_player.sh PROGRAM OUT_DIR}
 out=${2:?usage: title_to_player.sh PROGRAM OUT_DIR}
-for tool in xdotool import identify; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/install-deps.sh)"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+need_tools xdotool import identify
 mkdir -p "$out"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output:"
-  cat "$work/program.log"
-  exit 1
-}
 
-# A window of the program whose name is $1 ("" for the nameless title menu).
-window_named() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-  done
-  return 1
-}
-wait_for_window() {
-  local i id
-  for i in $(seq 1 100); do
-    id=$(window_named "$1") && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
 # Saves the window's picture once it shows more than a few colours (the
 # story opens on a black stage), and checks its size.
 screenshot() {
@@ -71,14 +40,5 @@ xdotool mousemove --window "$title" 150 125 click 1
 player=$(wait_for_window "ルミナ ノクターン") || fail "New did not open the player"
 screenshot "$player" "$out/e2e-Form1.png" 605x521
 
-kill -TERM "$pid"
-for i in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on SIGTERM"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+stop_on_sigterm
 echo "1 passed, 0 failed"
