@@ -150,6 +150,8 @@ private:
   std::int16_t overlay_mode_ = 0;
   // The sprite the spare holder was loaded with on demand (-1: none).
   int spare_sprite_ = -1;
+  // main holds exactly back's pixels: cleared by every other write to main.
+  bool main_shows_back_ = false;
   // The sprite holders this window has loaded; a fresh window starts with none
   // while the sprite list outlives it.
   std::bitset<kSpriteHolders> holders_loaded_;

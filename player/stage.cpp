@@ -45,11 +45,18 @@ void Form1::ShowBackground(std::int16_t n) {
   if (n == -1 || n == 0) {
     main.set_back_color(n == -1 ? kBlack : kWhite);
     main.Cls();
+    main_shows_back_ = false;
     return;
   }
-  back.LoadPicture(LoadDataPicture("\\img\\" + script::BackgroundFileName(n), media::PictureRole::Stage));
+  media::Picture picture = LoadDataPicture("\\img\\" + script::BackgroundFileName(n), media::PictureRole::Stage);
+  // Only this and Unload write back's pixels: the same decoded picture (the
+  // cache shares it) is already there, so drawing it again would change none.
+  const bool same = !picture.empty() && picture.handle() == back.picture().handle();
+  if (same) back.Invalidate();
+  else back.LoadPicture(std::move(picture));
   if (!back.picture().empty()) ++counts_.pictures;
-  CopyStage(back, main);
+  if (!same || !main_shows_back_) CopyStage(back, main);
+  main_shows_back_ = true;
   main.RefreshNow();
 }
 
@@ -57,6 +64,7 @@ void Form1::ShowEventPicture(std::int16_t n) {
   int number = n;
   overlay_mode_ = number < 0 ? 1 : 0;
   if (number < 0) number = -number;
+  main_shows_back_ = number == 0;
   if (number == 0) {
     CopyStage(back, main);
   } else {
@@ -77,6 +85,7 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   const int x = (slot - 5) * kStripWidth;
   const bool mirrored = n < 0;
   const int number = std::abs(int(n));
+  main_shows_back_ = false;
   // work becomes main with strip x rebuilt from the background: the other
   // strips come from main, this one from back.
   if (x > 0) Copy(main, work, 0, 0, x, kStageHeight);
@@ -124,6 +133,7 @@ void Form1::LoadListedSpriteOnDemand(int k, int n) {
 void Form1::BlankStage() {
   main.set_back_color(kBlack);
   main.Cls();
+  main_shows_back_ = false;
   msg0.set_caption(u"");
   msg1.Cls();
   Pump();

@@ -105,6 +105,42 @@ TEST_F(StageTest, BackgroundsReplaceEverythingAndBlackOrWhiteNeedNoFile) {
   EXPECT_TRUE(Region({0, 200, 300, 196}, kBlack));
 }
 
+// The same background shown again is drawn from the decoded picture already
+// in back; whatever was put on main in between must still be replaced.
+TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
+  Loaded();
+  Do([](auto& p) { p.PreloadSprites(u"1"); });
+  const struct {
+    const char* between;
+    std::function<void(player::Form1&)> op;
+  } cases[] = {
+      {"nothing", [](auto&) {}},
+      {"a sprite", [](auto& p) { p.PlaceCharacter(6, 1); }},
+      {"a plain event picture", [](auto& p) { p.ShowEventPicture(4); }},
+      {"an overlaid event picture", [](auto& p) { p.ShowEventPicture(-1); }},
+      {"black", [](auto& p) { p.ShowBackground(-1); }},
+      {"white", [](auto& p) { p.ShowBackground(0); }},
+      {"a blanked stage", [](auto& p) { p.BlankStage(); }},
+      {"the event picture 0 and a sprite",
+       [](auto& p) {
+         p.ShowEventPicture(0);
+         p.PlaceCharacter(5, 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    Do([&](auto& p) {
+      p.ShowBackground(1);
+      c.op(p);
+      p.ShowBackground(1);
+    });
+    EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "after " << c.between;
+  }
+  // A file changed since it was first shown is read again.
+  WriteSolid("back01", 600, 400, kBlue);
+  Do([](auto& p) { p.ShowBackground(1); });
+  EXPECT_TRUE(Region({0, 0, 600, 396}, kBlue));
+}
+
 TEST_F(StageTest, EventPicturesPlainOverlaidAndZero) {
   player::Form1& p = Loaded();
   Do([](auto& p) {
