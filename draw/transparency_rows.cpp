@@ -10,17 +10,31 @@ namespace DrawEffect::detail {
 
 namespace {
 
-// Runs of `colour` in one row: [begin, end) pairs appended to `out`.
-template <class Run>
-void EqualRuns(const std::uint32_t* row, int n, std::uint32_t colour, std::vector<Run>* out) {
-  int i = 0;
+// The first column from i on (or n) whose bit is kSet.
+template <bool kSet>
+int NextBit(const std::uint64_t* bits, int i, int n) {
   while (i < n) {
-    i += CountUnequal(row + i, n - i, colour);
-    if (i >= n) break;
+    const std::uint64_t w = (kSet ? bits[std::size_t(i) >> 6] : ~bits[std::size_t(i) >> 6]) >> (i & 63);
+    if (w) return std::min(n, i + __builtin_ctzll(w));
+    i = (i | 63) + 1;
+  }
+  return n;
+}
+
+// Runs of set bits of one row: [begin, end) pairs appended to `out`.
+template <class Run>
+void SetRuns(const std::uint64_t* bits, int n, std::vector<Run>* out) {
+  for (int i = NextBit<true>(bits, 0, n); i < n; i = NextBit<true>(bits, i, n)) {
     const int begin = i;
-    i += CountEqual(row + i, n - i, colour);
+    i = NextBit<false>(bits, i, n);
     out->push_back({begin, i});
   }
+}
+
+bool SameWords(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
+  std::uint64_t d = 0;
+  for (std::size_t k = 0; k < n; ++k) d |= a[k] ^ b[k];
+  return d == 0;
 }
 
 int Find(std::vector<int>& parent, int r) {
@@ -31,31 +45,34 @@ int Find(std::vector<int>& parent, int r) {
   return r;
 }
 
-// Whether all eight words hold all ones.
-LN_INLINE bool AllSet(Words8 m) {
-  using Longs4 = std::uint64_t __attribute__((vector_size(32)));
-  const Longs4 l = (Longs4)m;
-  return (l[0] & l[1] & l[2] & l[3]) == ~std::uint64_t(0);
-}
+// The sign bits of eight words as bits 0..7, shifted by `shift`.
+LN_INLINE Words8 LaneBits(Words8 m, Word shift) { return m & (Words8{1, 2, 4, 8, 16, 32, 64, 128} << shift); }
 
-template <bool kEqual>
-LN_INLINE int CountWhile(const Word* p, int n, Word c) {
-  const Words8 key = Splat(c), rgb = Splat(kRgb);
-  auto same = [&](const Word* q) LN_INLINE_LAMBDA {
-    const Words8 m = Where((Load8(q) & rgb) == key);
-    return kEqual ? m : ~m;
-  };
-  int i = 0;
-  for (; i + 32 <= n && AllSet(same(p + i) & same(p + i + 8) & same(p + i + 16) & same(p + i + 24)); i += 32) {}
-  for (; i + 8 <= n && AllSet(same(p + i)); i += 8) {}
-  for (; i < n && ((p[i] & kRgb) == c) == kEqual; ++i) {}
-  return i;
+// The OR of all eight words.
+LN_INLINE Word OrLanes(Words8 v) {
+  v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+  v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3);
+  v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1);
+  return v[0];
 }
 
 } // namespace
 
-LN_VECTOR_CLONES int CountEqual(const Word* p, int n, Word c) { return CountWhile<true>(p, n, c); }
-LN_VECTOR_CLONES int CountUnequal(const Word* p, int n, Word c) { return CountWhile<false>(p, n, c); }
+LN_VECTOR_CLONES void EqualBits(const Word* p, int n, Word c, std::uint64_t* bits) {
+  const Words8 key = Splat(c), rgb = Splat(kRgb);
+  auto same = [&](int i, Word shift) LN_INLINE_LAMBDA { return LaneBits(Where((Load8(p + i) & rgb) == key), shift); };
+  int i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const Word lo = OrLanes(same(i, 0) | same(i + 8, 8) | same(i + 16, 16) | same(i + 24, 24));
+    const Word hi = OrLanes(same(i + 32, 0) | same(i + 40, 8) | same(i + 48, 16) | same(i + 56, 24));
+    bits[std::size_t(i) >> 6] = std::uint64_t(hi) << 32 | lo;
+  }
+  if (i < n) {
+    std::uint64_t w = 0;
+    for (int k = 0; i + k < n; ++k) w |= std::uint64_t((p[i + k] & kRgb) == c) << k;
+    bits[std::size_t(i) >> 6] = w;
+  }
+}
 
 LN_VECTOR_CLONES void MarkEqual(const std::uint32_t* row, int n, std::uint32_t colour, std::uint32_t* out) {
   MarkEqualRow(row, n, colour, out);
@@ -71,21 +88,30 @@ void TransparencyRows::BuildEdgeRuns(int width, int height, ImageRows& image) {
   // from row to row; a set is transparent when one of its runs meets the border.
   std::vector<Run> all;
   std::vector<std::uint32_t> first(std::size_t(height) + 1, 0);
+  const std::size_t words = (std::size_t(width) + 63) / 64;
+  std::vector<std::uint64_t> bits(words), above(words);
+  std::vector<int> parent;
+  std::vector<char> border;
+  all.reserve(2 * std::size_t(height) + 16);
   for (int j = 0; j < height; ++j) {
     const std::uint32_t* row = image.Row(j);
     if (j == 0) colour_ = row[0] & 0xFFFFFFu;
-    first[std::size_t(j)] = std::uint32_t(all.size());
-    EqualRuns(row, width, colour_, &all);
-  }
-  first[std::size_t(height)] = std::uint32_t(all.size());
-
-  std::vector<int> parent(all.size());
-  std::iota(parent.begin(), parent.end(), 0);
-  std::vector<char> border(all.size(), 0);
-  for (int j = 0; j < height; ++j) {
-    const std::uint32_t b = first[std::size_t(j)], e = first[std::size_t(j) + 1];
-    for (std::uint32_t r = b; r < e; ++r)
-      border[r] = j == 0 || j == height - 1 || all[r].begin == 0 || all[r].end == width;
+    const std::uint32_t b = std::uint32_t(all.size());
+    first[std::size_t(j)] = b;
+    EqualBits(row, width, colour_, bits.data());
+    if (j > 0 && SameWords(bits.data(), above.data(), words)) {
+      // A row like the one above has its runs, each touching only its copy.
+      const std::uint32_t a = first[std::size_t(j) - 1];
+      for (std::uint32_t k = a; k < b; ++k) all.push_back(all[k]);
+    } else {
+      SetRuns(bits.data(), width, &all);
+      bits.swap(above);
+    }
+    const std::uint32_t e = std::uint32_t(all.size());
+    for (std::uint32_t r = b; r < e; ++r) {
+      parent.push_back(int(r));
+      border.push_back(j == 0 || j == height - 1 || all[r].begin == 0 || all[r].end == width);
+    }
     if (j == 0) continue;
     // Runs of this row against those of the row above: overlapping columns join.
     std::uint32_t a = first[std::size_t(j) - 1];
@@ -101,8 +127,10 @@ void TransparencyRows::BuildEdgeRuns(int width, int height, ImageRows& image) {
       }
     }
   }
+  first[std::size_t(height)] = std::uint32_t(all.size());
 
   first_.assign(std::size_t(height) + 1, 0);
+  runs_.reserve(all.size());
   for (int j = 0; j < height; ++j) {
     first_[std::size_t(j)] = std::uint32_t(runs_.size());
     for (std::uint32_t r = first[std::size_t(j)]; r < first[std::size_t(j) + 1]; ++r)

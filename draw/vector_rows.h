@@ -42,9 +42,9 @@ LN_INLINE Words8 Where(Ints8 condition) { return (Words8)condition; }
 #define LN_VECTOR_CLONES
 #endif
 
-// How many leading words of p[0..n) equal (or do not equal) c under kRgb.
-int CountEqual(const Word* p, int n, Word c);
-int CountUnequal(const Word* p, int n, Word c);
+// Bit i of bits[i / 64] set where (p[i] & kRgb) == c, for i < n; the
+// ceil(n / 64) words are written whole, bits from n on clear.
+void EqualBits(const Word* p, int n, Word c, std::uint64_t* bits);
 
 // out[i] = all ones where (p[i] & kRgb) == c.
 inline void MarkEqualRow(const Word* p, int n, Word c, Word* out) {
