@@ -172,6 +172,34 @@ enum class Load { Missing, Parsed, Corrupt, Unreadable };
 // Loads path into *out (a fresh key file when missing or corrupt). Only a
 // regular file is read, never blocking: a FIFO or a device in its place is
 // unreadable, like a folder.
+// A value as the game reads it. A CR that ends the file's last line (CR LF
+// line ends, the last one cut, as an editor elsewhere may leave it) belongs
+// to the line end: no value we write ends in a raw CR (ours are escaped), so
+// it is dropped.
+std::u16string ValueAsRead(std::string_view raw) {
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  return UnescapeValue(raw);
+}
+
+// Before the file is written again, a value that ends in a raw CR is stored
+// escaped, as it reads: written raw, the new line end would take one more CR
+// off it, and a write of one key would change another.
+void KeepValuesAsRead(GKeyFile* keys) {
+  gchar** groups = g_key_file_get_groups(keys, nullptr);
+  for (gchar** g = groups; *g; ++g) {
+    gchar** names = g_key_file_get_keys(keys, *g, nullptr, nullptr);
+    for (gchar** k = names; names && *k; ++k) {
+      gchar* raw = g_key_file_get_value(keys, *g, *k, nullptr);
+      const std::string_view text = raw ? raw : "";
+      if (!text.empty() && text.back() == '\r')
+        g_key_file_set_value(keys, *g, *k, EscapeValue(ValueAsRead(text)).c_str());
+      g_free(raw);
+    }
+    g_strfreev(names);
+  }
+  g_strfreev(groups);
+}
+
 Load LoadFile(const std::string& path, KeyFile* out, std::string* why) {
   *out = KeyFile(g_key_file_new());
   const FileBytes file = ReadFile(path, limits::kSettingsFileBytes);
@@ -348,12 +376,7 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   const std::string group(section), name(key);
   gchar* raw = g_key_file_get_value(keys.get(), group.c_str(), name.c_str(), nullptr);
   if (!raw) return std::u16string(default_value);
-  // A CR that ends the file's last line (CR LF line ends, the last one cut,
-  // as an editor elsewhere may leave it) belongs to the line end: no value we
-  // write ends in a raw CR (ours are escaped), so it is dropped.
-  std::string_view text(raw);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  std::u16string value = UnescapeValue(text);
+  std::u16string value = ValueAsRead(raw);
   g_free(raw);
   return value;
 }
@@ -387,6 +410,7 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
     case Load::Missing:
     case Load::Parsed: break;
     }
+    KeepValuesAsRead(keys.get());
     const std::string group(section), name(key), escaped = EscapeValue(value);
     g_key_file_set_value(keys.get(), group.c_str(), name.c_str(), escaped.c_str());
     gsize length = 0;
