@@ -168,6 +168,50 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
   EXPECT_LT(PeakRssKiB() - peak_before, 100 * 1024) << "the 286 MB were never made";
 }
 
+// SDL's disk driver writes what the device is given to a file, at a buffer
+// a millisecond: the sound as the callback hands it over, on the real clock.
+TEST_F(SdlSoundTest, TheDeviceIsGivenTheWholeSoundAtItsVolume) {
+  const std::string out = (dir_ / "device.raw").string();
+  fs::remove(out);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
+  if (!sdl) GTEST_SKIP() << "no dummy video driver";
+  auto& sound = static_cast<SdlSound&>(sdl->Sound());
+  // 4000 frames of stereo (about 91 ms) at the device's own layout, so the
+  // samples reach it unconverted: a ramp, the right channel its negative.
+  constexpr int kFrames = 4000;
+  std::string pcm;
+  for (int f = 0; f < kFrames; ++f) {
+    pcm += test_support::WavLe16(unsigned(f * 8) & 0xFFFF);
+    pcm += test_support::WavLe16(unsigned(-f * 8) & 0xFFFF);
+  }
+  std::string wav = Wav(44100, 2, 16, unsigned(pcm.size()));
+  wav.replace(wav.size() - pcm.size(), pcm.size(), pcm);
+  const std::string ramp = Write("ramp.wav", wav);
+
+  sound.SetVolume(50);
+  const Millis start = sdl->Now();
+  sound.Play(ramp, media::SND_SYNC);
+  if (NoDevice()) GTEST_SKIP() << "no disk audio driver: " << lines_[0];
+  EXPECT_GE(sdl->Now() - start, 90) << "the synchronous sound takes its length";
+  sdl.reset(); // closes the device and its file
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+
+  std::ifstream file(out, std::ios::binary);
+  std::vector<std::int16_t> got(kFrames * 2);
+  file.read(reinterpret_cast<char*>(got.data()), std::streamsize(got.size() * 2));
+  ASSERT_EQ(file.gcount(), std::streamsize(got.size() * 2)) << "the whole sound reached the device";
+  for (int f = 0; f < kFrames; ++f) {
+    ASSERT_EQ(got[f * 2], f * 4) << "frame " << f << ", left, at half volume";
+    ASSERT_EQ(got[f * 2 + 1], -f * 4) << "frame " << f << ", right";
+  }
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
 TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
