@@ -251,6 +251,9 @@ BitmapView ViewBitmap(HBITMAP bitmap);
 // Whether a bitmap of width x height can be made; larger ones are refused.
 bool BitmapSizeAllowed(int width, int height);
 HBITMAP SelectedBitmap(HDC hdc);
+// The pixels FillRect gives with a solid brush of `colour`, without making the
+// brush; colour rows are filled straight, so a thin edge costs its pixels only.
+BOOL FillSolidRect(HDC hdc, const RECT& rect, COLORREF colour);
 
 // How many objects of each kind are alive: a test proves an operation released
 // all it created by comparing these before and after.
