@@ -10,41 +10,6 @@ namespace DrawEffect::detail {
 
 namespace {
 
-// The first column from i on (or n) whose bit is kSet.
-template <bool kSet>
-int NextBit(const std::uint64_t* bits, int i, int n) {
-  while (i < n) {
-    const std::uint64_t w = (kSet ? bits[std::size_t(i) >> 6] : ~bits[std::size_t(i) >> 6]) >> (i & 63);
-    if (w) return std::min(n, i + __builtin_ctzll(w));
-    i = (i | 63) + 1;
-  }
-  return n;
-}
-
-// Runs of set bits of one row: [begin, end) pairs appended to `out`.
-template <class Run>
-void SetRuns(const std::uint64_t* bits, int n, std::vector<Run>* out) {
-  for (int i = NextBit<true>(bits, 0, n); i < n; i = NextBit<true>(bits, i, n)) {
-    const int begin = i;
-    i = NextBit<false>(bits, i, n);
-    out->push_back({begin, i});
-  }
-}
-
-bool SameWords(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
-  std::uint64_t d = 0;
-  for (std::size_t k = 0; k < n; ++k) d |= a[k] ^ b[k];
-  return d == 0;
-}
-
-int Find(std::vector<int>& parent, int r) {
-  while (parent[std::size_t(r)] != r) {
-    parent[std::size_t(r)] = parent[std::size_t(parent[std::size_t(r)])];
-    r = parent[std::size_t(r)];
-  }
-  return r;
-}
-
 // The sign bits of eight words as bits 0..7, shifted by `shift`.
 LN_INLINE Words8 LaneBits(Words8 m, Word shift) { return m & (Words8{1, 2, 4, 8, 16, 32, 64, 128} << shift); }
 
@@ -83,67 +48,6 @@ TransparencyRows::TransparencyRows(int width, int height, ImageRows& image, bool
 
 TransparencyRows::TransparencyRows(std::shared_ptr<const EdgeRuns> runs)
     : edge_(std::move(runs)), colour_(edge_->colour) {}
-
-std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& image) {
-  using Run = EdgeRuns::Run;
-  // Every run of the background colour, then a union of the runs that touch
-  // from row to row; a set is transparent when one of its runs meets the border.
-  auto found = std::make_shared<EdgeRuns>();
-  std::uint32_t colour = 0;
-  std::vector<Run> all;
-  std::vector<std::uint32_t> first(std::size_t(height) + 1, 0);
-  const std::size_t words = (std::size_t(width) + 63) / 64;
-  std::vector<std::uint64_t> bits(words), above(words);
-  std::vector<int> parent;
-  std::vector<char> border;
-  all.reserve(2 * std::size_t(height) + 16);
-  for (int j = 0; j < height; ++j) {
-    const std::uint32_t* row = image.Row(j);
-    if (j == 0) colour = row[0] & kRgb;
-    const std::uint32_t b = std::uint32_t(all.size());
-    first[std::size_t(j)] = b;
-    EqualBits(row, width, colour, bits.data());
-    if (j > 0 && SameWords(bits.data(), above.data(), words)) {
-      // A row like the one above has its runs, each touching only its copy.
-      const std::uint32_t a = first[std::size_t(j) - 1];
-      for (std::uint32_t k = a; k < b; ++k) all.push_back(all[k]);
-    } else {
-      SetRuns(bits.data(), width, &all);
-      bits.swap(above);
-    }
-    const std::uint32_t e = std::uint32_t(all.size());
-    for (std::uint32_t r = b; r < e; ++r) {
-      parent.push_back(int(r));
-      border.push_back(j == 0 || j == height - 1 || all[r].begin == 0 || all[r].end == width);
-    }
-    if (j == 0) continue;
-    // Runs of this row against those of the row above: overlapping columns join.
-    std::uint32_t a = first[std::size_t(j) - 1];
-    const std::uint32_t ae = b;
-    for (std::uint32_t r = b; r < e; ++r) {
-      while (a < ae && all[a].end <= all[r].begin) ++a;
-      for (std::uint32_t k = a; k < ae && all[k].begin < all[r].end; ++k) {
-        const int x = Find(parent, int(r)), y = Find(parent, int(k));
-        if (x != y) {
-          parent[std::size_t(x)] = y;
-          border[std::size_t(y)] |= border[std::size_t(x)];
-        }
-      }
-    }
-  }
-  first[std::size_t(height)] = std::uint32_t(all.size());
-
-  found->colour = colour;
-  found->first.assign(std::size_t(height) + 1, 0);
-  found->runs.reserve(all.size());
-  for (int j = 0; j < height; ++j) {
-    found->first[std::size_t(j)] = std::uint32_t(found->runs.size());
-    for (std::uint32_t r = first[std::size_t(j)]; r < first[std::size_t(j) + 1]; ++r)
-      if (border[std::size_t(Find(parent, int(r)))]) found->runs.push_back(all[r]);
-  }
-  found->first[std::size_t(height)] = std::uint32_t(found->runs.size());
-  return found;
-}
 
 void TransparencyRows::Fill(int j, const std::uint32_t* row, int i0, int n, std::uint32_t* out) const {
   if (!edge_) {
