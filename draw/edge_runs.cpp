@@ -9,36 +9,28 @@ namespace DrawEffect::detail {
 
 namespace {
 
-// The first column from i on (or n) whose bit is kSet.
-template <bool kSet>
-int NextBit(const std::uint64_t* bits, int i, int n) {
-  while (i < n) {
-    const std::uint64_t w = (kSet ? bits[std::size_t(i) >> 6] : ~bits[std::size_t(i) >> 6]) >> (i & 63);
-    if (w) return std::min(n, i + __builtin_ctzll(w));
-    i = (i | 63) + 1;
-  }
-  return n;
-}
-
-bool SameWords(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
-  std::uint64_t d = 0;
-  for (std::size_t k = 0; k < n; ++k) d |= a[k] ^ b[k];
-  return d == 0;
-}
-
 // A run of the background colour and the set of runs it is joined to.
 struct Found {
   int begin, end;
   int set; // -1 until known
 };
 
-// Runs of set bits of one row appended to `out`, in no set yet.
+// Runs of set bits of one row appended to `out`, in no set yet; bits from n
+// on are clear. Found from the bits that differ from their left neighbour.
 void SetRuns(const std::uint64_t* bits, int n, std::vector<Found>* out) {
-  for (int i = NextBit<true>(bits, 0, n); i < n; i = NextBit<true>(bits, i, n)) {
-    const int begin = i;
-    i = NextBit<false>(bits, i, n);
-    out->push_back({begin, i, -1});
+  const std::size_t words = (std::size_t(n) + 63) / 64;
+  std::uint64_t carry = 0; // the bit left of the word
+  int begin = 0;
+  for (std::size_t k = 0; k < words; ++k) {
+    const std::uint64_t w = bits[k];
+    for (std::uint64_t t = w ^ (w << 1 | carry); t; t &= t - 1) {
+      const int i = __builtin_ctzll(t);
+      if (w >> i & 1) begin = int(k * 64) + i;
+      else out->push_back({begin, int(k * 64) + i, -1});
+    }
+    carry = w >> 63;
   }
+  if (carry) out->push_back({begin, n, -1});
 }
 
 // Sets of background runs joined through neighbours. Set 0 is the border's:
@@ -75,7 +67,7 @@ std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& i
   std::vector<Found> all;
   std::vector<std::uint32_t> first(std::size_t(height) + 1, 0);
   const std::size_t words = (std::size_t(width) + 63) / 64;
-  std::vector<std::uint64_t> bits(words), above(words);
+  std::vector<std::uint64_t> bits(words);
   Sets sets;
   all.reserve(2 * std::size_t(height) + 16);
   for (int j = 0; j < height; ++j) {
@@ -84,12 +76,7 @@ std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& i
     const std::uint32_t b = std::uint32_t(all.size());
     first[std::size_t(j)] = b;
     EqualBits(row, width, found->colour, bits.data());
-    if (j > 0 && SameWords(bits.data(), above.data(), words)) {
-      for (std::uint32_t k = first[std::size_t(j) - 1]; k < b; ++k) all.push_back({all[k].begin, all[k].end, -1});
-    } else {
-      SetRuns(bits.data(), width, &all);
-      bits.swap(above);
-    }
+    SetRuns(bits.data(), width, &all);
     const std::uint32_t e = std::uint32_t(all.size());
     const bool border_row = j == 0 || j == height - 1;
     // Runs of the row above that share a column with this row's join it.

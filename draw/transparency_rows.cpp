@@ -8,37 +8,6 @@
 
 namespace DrawEffect::detail {
 
-namespace {
-
-// The sign bits of eight words as bits 0..7, shifted by `shift`.
-LN_INLINE Words8 LaneBits(Words8 m, Word shift) { return m & (Words8{1, 2, 4, 8, 16, 32, 64, 128} << shift); }
-
-// The OR of all eight words.
-LN_INLINE Word OrLanes(Words8 v) {
-  v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
-  v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3);
-  v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1);
-  return v[0];
-}
-
-} // namespace
-
-LN_VECTOR_CLONES void EqualBits(const Word* p, int n, Word c, std::uint64_t* bits) {
-  const Words8 key = Splat(c), rgb = Splat(kRgb);
-  auto same = [&](int i, Word shift) LN_INLINE_LAMBDA { return LaneBits(Where((Load8(p + i) & rgb) == key), shift); };
-  int i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const Word lo = OrLanes(same(i, 0) | same(i + 8, 8) | same(i + 16, 16) | same(i + 24, 24));
-    const Word hi = OrLanes(same(i + 32, 0) | same(i + 40, 8) | same(i + 48, 16) | same(i + 56, 24));
-    bits[std::size_t(i) >> 6] = std::uint64_t(hi) << 32 | lo;
-  }
-  if (i < n) {
-    std::uint64_t w = 0;
-    for (int k = 0; i + k < n; ++k) w |= std::uint64_t((p[i + k] & kRgb) == c) << k;
-    bits[std::size_t(i) >> 6] = w;
-  }
-}
-
 LN_VECTOR_CLONES void MarkEqual(const std::uint32_t* row, int n, std::uint32_t colour, std::uint32_t* out) {
   MarkEqualRow(row, n, colour, out);
 }
