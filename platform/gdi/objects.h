@@ -23,6 +23,10 @@ constexpr bool IsLight(COLORREF c) {
   return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 >= 128 * 1000;
 }
 
+// Pixels are held in a buffer that a whole-bitmap copy shares instead of
+// copying; the first row asked for writing makes the buffer the bitmap's own
+// again. A new bitmap is black without its bytes being cleared until a row is
+// first asked for, so a bitmap that is first overwritten whole is never cleared.
 struct Bitmap : GdiObject {
   static constexpr ObjectKind kKind = ObjectKind::Bitmap;
   Bitmap(int width, int height, int bits_per_pixel, bool bottom_up = false);
@@ -30,14 +34,28 @@ struct Bitmap : GdiObject {
   int width, height, bits_per_pixel; // 1, 24 or 32
   int row_bytes;                     // bytes of one row, padding included
   bool dib_section = false;          // its bits were handed out by CreateDIBSection
-  std::vector<BYTE> data;
 
   bool colour() const { return bits_per_pixel != 1; }
   bool bottom_up() const { return bottom_up_; }
-  BYTE* Row(int y) { return data.data() + std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
-  const BYTE* Row(int y) const { return const_cast<Bitmap*>(this)->Row(y); }
+  BYTE* Row(int y) { return Bits() + RowOffset(y); }
+  const BYTE* Row(int y) const { return Bits() + RowOffset(y); }
   std::uint32_t* Row32(int y) { return reinterpret_cast<std::uint32_t*>(Row(y)); }
   const std::uint32_t* Row32(int y) const { return reinterpret_cast<const std::uint32_t*>(Row(y)); }
+
+  // All the pixel bytes, rows padded to row_bytes.
+  BYTE* Bits() { return blank_ || pixels_.use_count() > 1 ? OwnBits() : pixels_.get(); }
+  const BYTE* Bits() const { return blank_ ? ClearedBits() : pixels_.get(); }
+  std::size_t Size() const { return size_; }
+  // For a caller about to write every byte without reading one: no clearing, no copy.
+  BYTE* BitsToOverwrite();
+  // Bits that code outside this layer may write at any time (a DIB section's,
+  // a view's): they stay where they are and are never shared.
+  BYTE* ExposedBits();
+  // Whether the buffer may be shared with another bitmap.
+  bool Shareable() const { return !exposed_; }
+  // Every byte becomes `other`'s (a bitmap of the same size and format), in
+  // a buffer shared until either is written. Both must be shareable.
+  void SharePixels(const Bitmap& other);
 
   // Any format read as 0x00RRGGBB (monochrome: white or black).
   std::uint32_t Get(int x, int y) const;
@@ -48,7 +66,15 @@ protected:
   Bitmap(int width, int height, int bits_per_pixel, StockTag);
 
 private:
+  std::size_t RowOffset(int y) const { return std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
+  BYTE* OwnBits();
+  const BYTE* ClearedBits() const;
+
   bool bottom_up_ = false;
+  std::size_t size_;
+  std::shared_ptr<BYTE[]> pixels_;
+  mutable bool blank_ = true; // black, though the bytes are not yet cleared
+  bool exposed_ = false;
 };
 
 // A new bitmap, or nullptr for sizes that are not positive or too large to hold.
