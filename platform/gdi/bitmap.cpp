@@ -1,6 +1,7 @@
 // Bitmaps in their three formats, and the device-independent rows that
 // carry 24-bit pixels in and out of them.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -50,6 +51,11 @@ bool LinesOf(const Bitmap& b, UINT start, UINT lines, int* first, int* count) {
   return *count > 0;
 }
 
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 bool BitmapSizeAllowed(int width, int height) {
@@ -66,12 +72,13 @@ std::shared_ptr<BYTE[]> NewBuffer(std::size_t size) { return std::make_shared_fo
 
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, bool bottom_up)
     : GdiObject(ObjectKind::Bitmap), width(width), height(height), bits_per_pixel(bits_per_pixel),
-      row_bytes(RowBytes(width, bits_per_pixel)), bottom_up_(bottom_up), size_(std::size_t(row_bytes) * height),
-      pixels_(NewBuffer(size_)) {}
+      row_bytes(RowBytes(width, bits_per_pixel)), bottom_up_(bottom_up), serial_(NextSerial()),
+      size_(std::size_t(row_bytes) * height), pixels_(NewBuffer(size_)) {}
 
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, StockTag)
     : GdiObject(ObjectKind::Bitmap, StockTag{}), width(width), height(height), bits_per_pixel(bits_per_pixel),
-      row_bytes(RowBytes(width, bits_per_pixel)), size_(std::size_t(row_bytes) * height), pixels_(NewBuffer(size_)) {}
+      row_bytes(RowBytes(width, bits_per_pixel)), serial_(NextSerial()), size_(std::size_t(row_bytes) * height),
+      pixels_(NewBuffer(size_)) {}
 
 const BYTE* Bitmap::ClearedBits() const {
   std::memset(pixels_.get(), 0, size_);
@@ -79,28 +86,33 @@ const BYTE* Bitmap::ClearedBits() const {
   return pixels_.get();
 }
 
+void Bitmap::Unshare() const {
+  if (pixels_.use_count() == 1) return;
+  std::shared_ptr<BYTE[]> own = NewBuffer(size_); // a shared buffer is never blank: copy it
+  std::memcpy(own.get(), pixels_.get(), size_);
+  pixels_ = std::move(own);
+}
+
 BYTE* Bitmap::OwnBits() {
-  if (pixels_.use_count() > 1) { // shared (never while blank): this bitmap's own copy now
-    std::shared_ptr<BYTE[]> own = NewBuffer(size_);
-    std::memcpy(own.get(), pixels_.get(), size_);
-    pixels_ = std::move(own);
-  }
+  Unshare();
   return const_cast<BYTE*>(std::as_const(*this).Bits());
 }
 
 BYTE* Bitmap::BitsToOverwrite() {
+  ++changes_;
   if (pixels_.use_count() > 1) pixels_ = NewBuffer(size_);
   blank_ = false;
   return pixels_.get();
 }
 
-BYTE* Bitmap::ExposedBits() {
-  BYTE* bits = Bits();
-  exposed_ = true;
-  return bits;
+const BYTE* Bitmap::PinnedBits() const {
+  Unshare();
+  pinned_ = true;
+  return Bits();
 }
 
 void Bitmap::SharePixels(const Bitmap& other) {
+  ++changes_;
   other.Bits(); // cleared first, so that a blank buffer is never shared
   pixels_ = other.pixels_;
   blank_ = false;
@@ -181,7 +193,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   auto bitmap = NewBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, 24, h.biHeight > 0);
   if (!bitmap) return nullptr;
   bitmap->dib_section = true;
-  BYTE* own = bitmap->ExposedBits();
+  BYTE* own = bitmap->PinnedBits();
   if (bits) *bits = own;
   return bitmap.release();
 }
@@ -245,17 +257,32 @@ int SetDIBits(HDC, HBITMAP hbitmap, UINT start, UINT lines, const void* bits, co
   return count;
 }
 
-BitmapView ViewBitmap(HBITMAP hbitmap) {
-  Bitmap* b = As<Bitmap>(hbitmap);
+namespace {
+
+// A view to write through of a Bitmap, to read only of a const Bitmap.
+template <class View, class B>
+View ViewOf(B* b) {
   if (!b) return {};
-  BitmapView view;
+  View view;
   view.width = b->width;
   view.height = b->height;
   view.bits_per_pixel = b->bits_per_pixel;
   view.stride = b->bottom_up() ? -b->row_bytes : b->row_bytes;
-  b->ExposedBits();
+  b->PinnedBits();
   view.row0 = b->Row(0);
   return view;
+}
+
+} // namespace
+
+BitmapView ViewBitmap(HBITMAP hbitmap) { return ViewOf<BitmapView>(As<Bitmap>(hbitmap)); }
+
+PixelsView ReadBitmap(HBITMAP hbitmap) { return ViewOf<PixelsView>(static_cast<const Bitmap*>(As<Bitmap>(hbitmap))); }
+
+BitmapVersion VersionOf(HBITMAP hbitmap) {
+  const Bitmap* b = As<Bitmap>(hbitmap);
+  if (!b || b->dib_section || b->stock) return {};
+  return {b->serial(), b->changes(), true};
 }
 
 int GetObject(HGDIOBJ object, int size, void* out) {
@@ -268,7 +295,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   info.bmWidthBytes = b->row_bytes;
   info.bmPlanes = 1;
   info.bmBitsPixel = WORD(b->bits_per_pixel);
-  info.bmBits = b->dib_section ? b->ExposedBits() : nullptr;
+  info.bmBits = b->dib_section ? b->PinnedBits() : nullptr;
   const int n = std::min<int>(size, sizeof info);
   std::memcpy(out, &info, n);
   return n;

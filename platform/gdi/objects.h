@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -37,10 +38,19 @@ struct Bitmap : GdiObject {
 
   bool colour() const { return bits_per_pixel != 1; }
   bool bottom_up() const { return bottom_up_; }
-  BYTE* Row(int y) { return Bits() + RowOffset(y); }
+  // Taking a row to write counts a change, so that what is worked out once
+  // from the pixels (the drawing library's edge masks) is known to be stale.
+  // A pointer so taken is written before the next drawing call, not after.
+  BYTE* Row(int y) {
+    ++changes_;
+    return Bits() + RowOffset(y);
+  }
   const BYTE* Row(int y) const { return Bits() + RowOffset(y); }
   std::uint32_t* Row32(int y) { return reinterpret_cast<std::uint32_t*>(Row(y)); }
   const std::uint32_t* Row32(int y) const { return reinterpret_cast<const std::uint32_t*>(Row(y)); }
+  // Unique for the run, never reused by a later bitmap.
+  std::uint64_t serial() const { return serial_; }
+  std::uint64_t changes() const { return changes_; }
 
   // All the pixel bytes, rows padded to row_bytes.
   BYTE* Bits() { return blank_ || pixels_.use_count() > 1 ? OwnBits() : pixels_.get(); }
@@ -48,11 +58,12 @@ struct Bitmap : GdiObject {
   std::size_t Size() const { return size_; }
   // For a caller about to write every byte without reading one: no clearing, no copy.
   BYTE* BitsToOverwrite();
-  // Bits that code outside this layer may write at any time (a DIB section's,
-  // a view's): they stay where they are and are never shared.
-  BYTE* ExposedBits();
+  // Bits for a pointer handed out of this layer (a DIB section's, a view's),
+  // which may be used at any time: they stay where they are, never shared.
+  const BYTE* PinnedBits() const;
+  BYTE* PinnedBits() { return const_cast<BYTE*>(std::as_const(*this).PinnedBits()); }
   // Whether the buffer may be shared with another bitmap.
-  bool Shareable() const { return !exposed_; }
+  bool Shareable() const { return !pinned_; }
   // Every byte becomes `other`'s (a bitmap of the same size and format), in
   // a buffer shared until either is written. Both must be shareable.
   void SharePixels(const Bitmap& other);
@@ -69,12 +80,15 @@ private:
   std::size_t RowOffset(int y) const { return std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
   BYTE* OwnBits();
   const BYTE* ClearedBits() const;
+  void Unshare() const;
 
   bool bottom_up_ = false;
+  std::uint64_t serial_;
+  std::uint64_t changes_ = 0;
   std::size_t size_;
-  std::shared_ptr<BYTE[]> pixels_;
-  mutable bool blank_ = true; // black, though the bytes are not yet cleared
-  bool exposed_ = false;
+  mutable std::shared_ptr<BYTE[]> pixels_; // pinning a shared buffer gives even a const bitmap its own
+  mutable bool blank_ = true;              // black, though the bytes are not yet cleared
+  mutable bool pinned_ = false;            // its bits were handed out: see PinnedBits
 };
 
 // A new bitmap, or nullptr for sizes that are not positive or too large to hold.

@@ -79,6 +79,20 @@ TEST_F(SharedPixelsTest, WritingEitherSideOfAWholeCopyLeavesTheOtherAsItWas) {
     }
 }
 
+// What is worked out once from a bitmap's pixels is keyed by its version.
+TEST_F(SharedPixelsTest, AWholeCopyChangesTheVersionOfTheCopyOnly) {
+  Canvas a(9, 4, 32), b(9, 4, 32);
+  a.Fill(Noise(4, false));
+  const BitmapVersion a_before = VersionOf(a.bitmap), b_before = VersionOf(b.bitmap);
+  ASSERT_TRUE(BitBlt(b.dc, 0, 0, 9, 4, a.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(VersionOf(a.bitmap), a_before);
+  EXPECT_NE(VersionOf(b.bitmap), b_before);
+  const BitmapVersion b_copied = VersionOf(b.bitmap);
+  SetPixelV(a.dc, 0, 0, kRed); // the source's own copy is made now
+  EXPECT_EQ(VersionOf(b.bitmap), b_copied);
+  EXPECT_NE(VersionOf(a.bitmap), a_before);
+}
+
 // Bits handed out (a DIB section's, a view's) are written behind the
 // layer's back: a copy taken later must not follow them.
 TEST_F(SharedPixelsTest, BitsHandedOutAreNeverShared) {
