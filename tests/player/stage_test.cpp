@@ -106,13 +106,16 @@ TEST_F(StageTest, BackgroundsReplaceEverythingAndBlackOrWhiteNeedNoFile) {
 }
 
 // The same background shown again is drawn from the decoded picture already
-// in back; whatever was put on main in between must still be replaced.
+// in back, and main is not painted again while the window still holds it;
+// whatever was put on main or over it in between must still be replaced, on
+// main and on the screen.
 TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
-  Loaded();
+  player::Form1& p = Loaded();
   Do([](auto& p) { p.PreloadSprites(u"1"); });
   const struct {
     const char* between;
     std::function<void(player::Form1&)> op;
+    bool dialog = false; // the settings dialog opened over the stage and closed
   } cases[] = {
       {"nothing", [](auto&) {}},
       {"a sprite", [](auto& p) { p.PlaceCharacter(6, 1); }},
@@ -126,19 +129,41 @@ TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
          p.ShowEventPicture(0);
          p.PlaceCharacter(5, 1);
        }},
+      {"the chapter title shown and hidden",
+       [](auto& p) {
+         p.ShowChapterTitle();
+         p.HideChapterTitle();
+       }},
+      {"the balloon marker painted and hidden",
+       [](auto& p) {
+         std::vector<std::uint32_t> bits(32 * 32, 0x00FF00);
+         p.huki.set_picture(media::Picture::FromBitmap(gdi::CreateBitmap(32, 32, 1, 32, bits.data()), 32, 32));
+         p.huki.set_visible(true);
+         p.RefreshNow(p.huki.RectInWindow());
+         p.huki.set_visible(false);
+       }},
+      {"the whole window repainted", [](auto& p) { p.RefreshNow(); }},
+      {"the settings dialog", [](auto&) {}, true},
   };
   for (const auto& c : cases) {
     Do([&](auto& p) {
       p.ShowBackground(1);
       c.op(p);
-      p.ShowBackground(1);
     });
+    if (c.dialog) {
+      h.Click("Form1.main");
+      ASSERT_TRUE(settings_dialog->is_loaded());
+      h.Click("Form2.Command1");
+    }
+    Do([](auto& p) { p.ShowBackground(1); });
     EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "after " << c.between;
+    EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.between;
   }
   // A file changed since it was first shown is read again.
   WriteSolid("back01", 600, 400, kBlue);
   Do([](auto& p) { p.ShowBackground(1); });
   EXPECT_TRUE(Region({0, 0, 600, 396}, kBlue));
+  EXPECT_EQ(ScreenDiffers(p.main), std::nullopt);
 }
 
 TEST_F(StageTest, EventPicturesPlainOverlaidAndZero) {
