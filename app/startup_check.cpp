@@ -6,6 +6,7 @@
 #include "platform/diag/diagnostics.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/font.h"
+#include "platform/io/child_answer.h"
 #include "platform/io/paths.h"
 #include "platform/io/read_file.h"
 #include "platform/io/utf.h"
@@ -55,16 +56,14 @@ void InstallSaveFailureBox() {
       [](const std::u16string& text) { forms::MsgBox(text, io::Utf8ToUtf16(kStartupTitle)); });
 }
 
-StartupCheck::StartupCheck() : fonts_([this] { japanese_face_ = gdi::JapaneseFaceFile(); }) {}
-
-StartupCheck::~StartupCheck() {
-  if (fonts_.joinable()) fonts_.join();
-}
+StartupCheck::StartupCheck() : fonts_([] { return gdi::JapaneseFaceFile(); }) {}
 
 int StartupCheck::Finish() {
-  if (fonts_.joinable()) fonts_.join();
+  // A child that could not answer leaves the question to this process.
+  std::optional<std::string> japanese_face = fonts_.Take();
+  if (!japanese_face) japanese_face = gdi::JapaneseFaceFile();
   InstallSaveFailureBox();
-  const std::vector<std::string> problems = StartupProblems(japanese_face_);
+  const std::vector<std::string> problems = StartupProblems(*japanese_face);
   if (problems.empty()) return 0;
   diag::Report("lumina_nocturne", "ゲームを始められません。");
   for (const std::string& p : problems) diag::Report("lumina_nocturne", p);

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/io/child_answer.h"
 
 namespace app {
 
@@ -22,21 +23,20 @@ std::string StartupMessage(const std::vector<std::string>& problems);
 void InstallSaveFailureBox();
 
 // Made by main before the display is opened: the font lookup (fontconfig's
-// start costs a few milliseconds) runs on a thread of its own meanwhile.
+// start costs a few milliseconds) runs in a child process meanwhile, which
+// keeps this one single-threaded while SDL opens the display.
 // Finish() once the toolkit stands: with a problem, SDL's simple message box
 // and the same text on standard error, and the exit status to return
 // (non-zero); 0 to play on, with failed saves told in a message box.
 class StartupCheck {
 public:
   StartupCheck();
-  ~StartupCheck();
   StartupCheck(const StartupCheck&) = delete;
   StartupCheck& operator=(const StartupCheck&) = delete;
   int Finish();
 
 private:
-  std::thread fonts_;
-  std::string japanese_face_;
+  io::ChildAnswer fonts_;
 };
 
 } // namespace app

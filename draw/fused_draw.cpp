@@ -10,6 +10,7 @@
 #include "draw/bitmap_paths.h"
 #include "draw/draw_effect.h"
 #include "draw/fused_effects.h"
+#include "draw/picture_edge_runs.h"
 #include "draw/transparency_rows.h"
 #include "draw/vector_rows.h"
 #include "draw/working_parts.h"
@@ -62,7 +63,7 @@ LN_VECTOR_CLONES void DoubleRow(const Word* in, int n, Word* out) {
 // one of its rows, else gathered once per picture row.
 class BufferRows : public ImageRows {
 public:
-  BufferRows(const BitmapView& picture, const BitmapGeometry& g) : picture_(picture), g_(g) {
+  BufferRows(const PixelsView& picture, const BitmapGeometry& g) : picture_(picture), g_(g) {
     rows_.resize(std::size_t(g.height));
     for (int j = 0; j < g.height; ++j) rows_[std::size_t(j)] = int(StretchSourceOffset(j, g.height, g.natural_height));
     direct_ = !g.mirrored && g.width == g.natural_width;
@@ -98,7 +99,7 @@ public:
   }
 
 private:
-  BitmapView picture_;
+  PixelsView picture_;
   BitmapGeometry g_;
   bool direct_ = false, doubled_ = false;
   std::vector<int> rows_, columns_;
@@ -112,7 +113,7 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
   if (!FusedPathsOn()) return false;
   const HBITMAP dest_bitmap = SelectedBitmap(dest_dc);
   if (!dest_bitmap || Obj(dest_bitmap) == bitmap) return false; // a picture drawn onto itself needs its copy
-  const BitmapView picture = ViewBitmap(AsBitmap(bitmap));
+  const PixelsView picture = ReadBitmap(AsBitmap(bitmap));
   const BitmapView dest = ViewBitmap(dest_bitmap);
   if (picture.bits_per_pixel != 32 || dest.bits_per_pixel != 32 || !picture.row0 || !dest.row0) return false;
   if (picture.width != g.natural_width || picture.height != g.natural_height) return false;
@@ -121,7 +122,9 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
 
   BufferRows rows(picture, g);
   const bool edge_mode = mask_mode != -1;
-  const TransparencyRows mask(g.width, g.height, rows, edge_mode, PixelOf(ToRgb(mask_color)));
+  const TransparencyRows mask = edge_mode
+                                    ? TransparencyRows(PictureEdgeRuns(AsBitmap(bitmap), g, rows))
+                                    : TransparencyRows(g.width, g.height, rows, false, PixelOf(ToRgb(mask_color)));
   // The region (x, y, W, H) clipped to the destination, in 64 bits so that no
   // position near the ends of the int range wraps.
   const std::int64_t left = std::max<std::int64_t>(x, 0);

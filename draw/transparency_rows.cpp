@@ -79,13 +79,17 @@ LN_VECTOR_CLONES void MarkEqual(const std::uint32_t* row, int n, std::uint32_t c
 }
 
 TransparencyRows::TransparencyRows(int width, int height, ImageRows& image, bool edge_mode, std::uint32_t key)
-    : edge_mode_(edge_mode), colour_(key & 0xFFFFFFu) {
-  if (edge_mode_) BuildEdgeRuns(width, height, image);
-}
+    : edge_(edge_mode ? FindEdgeRuns(width, height, image) : nullptr), colour_(edge_ ? edge_->colour : key & kRgb) {}
 
-void TransparencyRows::BuildEdgeRuns(int width, int height, ImageRows& image) {
+TransparencyRows::TransparencyRows(std::shared_ptr<const EdgeRuns> runs)
+    : edge_(std::move(runs)), colour_(edge_->colour) {}
+
+std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& image) {
+  using Run = EdgeRuns::Run;
   // Every run of the background colour, then a union of the runs that touch
   // from row to row; a set is transparent when one of its runs meets the border.
+  auto found = std::make_shared<EdgeRuns>();
+  std::uint32_t colour = 0;
   std::vector<Run> all;
   std::vector<std::uint32_t> first(std::size_t(height) + 1, 0);
   const std::size_t words = (std::size_t(width) + 63) / 64;
@@ -95,10 +99,10 @@ void TransparencyRows::BuildEdgeRuns(int width, int height, ImageRows& image) {
   all.reserve(2 * std::size_t(height) + 16);
   for (int j = 0; j < height; ++j) {
     const std::uint32_t* row = image.Row(j);
-    if (j == 0) colour_ = row[0] & 0xFFFFFFu;
+    if (j == 0) colour = row[0] & kRgb;
     const std::uint32_t b = std::uint32_t(all.size());
     first[std::size_t(j)] = b;
-    EqualBits(row, width, colour_, bits.data());
+    EqualBits(row, width, colour, bits.data());
     if (j > 0 && SameWords(bits.data(), above.data(), words)) {
       // A row like the one above has its runs, each touching only its copy.
       const std::uint32_t a = first[std::size_t(j) - 1];
@@ -129,24 +133,27 @@ void TransparencyRows::BuildEdgeRuns(int width, int height, ImageRows& image) {
   }
   first[std::size_t(height)] = std::uint32_t(all.size());
 
-  first_.assign(std::size_t(height) + 1, 0);
-  runs_.reserve(all.size());
+  found->colour = colour;
+  found->first.assign(std::size_t(height) + 1, 0);
+  found->runs.reserve(all.size());
   for (int j = 0; j < height; ++j) {
-    first_[std::size_t(j)] = std::uint32_t(runs_.size());
+    found->first[std::size_t(j)] = std::uint32_t(found->runs.size());
     for (std::uint32_t r = first[std::size_t(j)]; r < first[std::size_t(j) + 1]; ++r)
-      if (border[std::size_t(Find(parent, int(r)))]) runs_.push_back(all[r]);
+      if (border[std::size_t(Find(parent, int(r)))]) found->runs.push_back(all[r]);
   }
-  first_[std::size_t(height)] = std::uint32_t(runs_.size());
+  found->first[std::size_t(height)] = std::uint32_t(found->runs.size());
+  return found;
 }
 
 void TransparencyRows::Fill(int j, const std::uint32_t* row, int i0, int n, std::uint32_t* out) const {
-  if (!edge_mode_) {
+  if (!edge_) {
     MarkEqual(row, n, colour_, out);
     return;
   }
   std::memset(out, 0, sizeof(std::uint32_t) * std::size_t(n));
-  for (std::uint32_t r = first_[std::size_t(j)]; r < first_[std::size_t(j) + 1]; ++r) {
-    const int b = std::max(runs_[r].begin, i0), e = std::min(runs_[r].end, i0 + n);
+  const std::vector<EdgeRuns::Run>& runs = edge_->runs;
+  for (std::uint32_t r = edge_->first[std::size_t(j)]; r < edge_->first[std::size_t(j) + 1]; ++r) {
+    const int b = std::max(runs[r].begin, i0), e = std::min(runs[r].end, i0 + n);
     if (b < e) std::fill(out + (b - i0), out + (e - i0), ~std::uint32_t(0));
   }
 }

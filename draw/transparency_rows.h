@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace DrawEffect::detail {
@@ -17,12 +18,26 @@ public:
   virtual const std::uint32_t* Row(int j) = 0;
 };
 
+// The transparent runs of an image under the edge rule: the background is
+// pixel (0, 0), and its areas touching the border, joined through horizontal
+// and vertical neighbours, are transparent.
+struct EdgeRuns {
+  struct Run {
+    int begin, end; // columns [begin, end)
+  };
+  std::uint32_t colour = 0;         // the background
+  std::vector<Run> runs;            // row after row
+  std::vector<std::uint32_t> first; // row j's runs are runs[first[j] .. first[j + 1])
+};
+// Reads every row once.
+std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& image);
+
 class TransparencyRows {
 public:
-  // Key mode reads nothing now. Edge mode reads every row once: the
-  // background is pixel (0, 0), and its areas touching the border, joined
-  // through horizontal and vertical neighbours, are transparent.
+  // Key mode reads nothing now; edge mode reads every row once.
   TransparencyRows(int width, int height, ImageRows& image, bool edge_mode, std::uint32_t key);
+  // Edge mode with runs found before.
+  explicit TransparencyRows(std::shared_ptr<const EdgeRuns> runs);
 
   // The colour that counts as transparent: the key, or the background.
   std::uint32_t colour() const { return colour_; }
@@ -35,25 +50,20 @@ public:
   // of row j within [i0, i0 + n), in columns counted from i0.
   template <class Span>
   void ForOpaqueSpans(int j, int i0, int n, Span span) const {
+    const std::vector<EdgeRuns::Run>& runs = edge_->runs;
+    const std::uint32_t end = edge_->first[std::size_t(j) + 1];
     int at = i0;
-    for (std::uint32_t r = first_[std::size_t(j)]; r < first_[std::size_t(j) + 1] && at < i0 + n; ++r) {
-      const int b = runs_[r].begin < i0 ? i0 : runs_[r].begin;
+    for (std::uint32_t r = edge_->first[std::size_t(j)]; r < end && at < i0 + n; ++r) {
+      const int b = runs[r].begin < i0 ? i0 : runs[r].begin;
       if (b > at) span(at - i0, (b < i0 + n ? b : i0 + n) - i0);
-      if (runs_[r].end > at) at = runs_[r].end;
+      if (runs[r].end > at) at = runs[r].end;
     }
     if (at < i0 + n) span(at - i0, n);
   }
 
 private:
-  struct Run {
-    int begin, end; // columns [begin, end)
-  };
-  void BuildEdgeRuns(int width, int height, ImageRows& image);
-
-  bool edge_mode_;
+  std::shared_ptr<const EdgeRuns> edge_; // edge mode only
   std::uint32_t colour_;
-  std::vector<Run> runs_;            // the transparent runs, row after row
-  std::vector<std::uint32_t> first_; // row j's runs are runs_[first_[j] .. first_[j + 1])
 };
 
 // out[k] = all ones where (row[k] & 0xFFFFFF) == colour.

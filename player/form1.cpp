@@ -159,6 +159,7 @@ void Form1::ResetToLoadState() {
   main.set_back_color(kBlack);
   main.Cls();
   main_shows_back_ = false;
+  work_holds_main_ = false;
   for (forms::PictureBox* layer : {&back, &view, &work}) layer->LoadPicture(media::Picture());
   for (int k = 0; k < chara.size(); ++k) chara[k].LoadPicture(media::Picture());
   lbl_Chapter.set_caption(u"");

@@ -152,6 +152,10 @@ private:
   int spare_sprite_ = -1;
   // main holds exactly back's pixels: cleared by every other write to main.
   bool main_shows_back_ = false;
+  // work's rows equal all of main's (main has four rows fewer, which a copy
+  // leaves alone), so copying main into work would change no pixel. Cleared
+  // by every other write to either.
+  bool work_holds_main_ = false;
   // The sprite holders this window has loaded; a fresh window starts with none
   // while the sprite list outlives it.
   std::bitset<kSpriteHolders> holders_loaded_;

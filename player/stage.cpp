@@ -46,6 +46,7 @@ void Form1::ShowBackground(std::int16_t n) {
     main.set_back_color(n == -1 ? kBlack : kWhite);
     main.Cls();
     main_shows_back_ = false;
+    work_holds_main_ = false;
     return;
   }
   media::Picture picture = LoadDataPicture("\\img\\" + script::BackgroundFileName(n), media::PictureRole::Stage);
@@ -55,7 +56,10 @@ void Form1::ShowBackground(std::int16_t n) {
   if (same) back.Invalidate();
   else back.LoadPicture(std::move(picture));
   if (!back.picture().empty()) ++counts_.pictures;
-  if (!same || !main_shows_back_) CopyStage(back, main);
+  if (!same || !main_shows_back_) {
+    CopyStage(back, main);
+    work_holds_main_ = false;
+  }
   main_shows_back_ = true;
   main.RefreshNow();
 }
@@ -65,6 +69,7 @@ void Form1::ShowEventPicture(std::int16_t n) {
   overlay_mode_ = number < 0 ? 1 : 0;
   if (number < 0) number = -number;
   main_shows_back_ = number == 0;
+  work_holds_main_ = false;
   if (number == 0) {
     CopyStage(back, main);
   } else {
@@ -74,6 +79,7 @@ void Form1::ShowEventPicture(std::int16_t n) {
       CopyStage(back, work);
       DrawEffect::DrawPictureTransparent(work.hDC(), 0, 0, kStageWidth, kStageHeight, Ref(view.picture()));
       CopyStage(work, main);
+      work_holds_main_ = true;
     } else {
       CopyStage(view, main);
     }
@@ -87,9 +93,13 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   const int number = std::abs(int(n));
   main_shows_back_ = false;
   // work becomes main with strip x rebuilt from the background: the other
-  // strips come from main, this one from back.
-  if (x > 0) Copy(main, work, 0, 0, x, kStageHeight);
-  if (x + kStripWidth < kStageWidth) Copy(main, work, x + kStripWidth, 0, kStageWidth - x - kStripWidth, kStageHeight);
+  // strips come from main (unless work already holds them: a copy would
+  // change no pixel), this one from back.
+  if (!work_holds_main_) {
+    if (x > 0) Copy(main, work, 0, 0, x, kStageHeight);
+    if (x + kStripWidth < kStageWidth)
+      Copy(main, work, x + kStripWidth, 0, kStageWidth - x - kStripWidth, kStageHeight);
+  }
   Copy(back, work, x, 0, kStripWidth, kStageHeight);
   if (number > 0) {
     const int k = Module1::FindSpriteSlot(std::int16_t(std::min(number, 32767)));
@@ -101,6 +111,7 @@ void Form1::PlaceCharacter(int slot, std::int16_t n) {
   }
   // work and main now differ only in strip x.
   Copy(work, main, x, 0, kStripWidth, kStageHeight);
+  work_holds_main_ = true;
   const forms::Rect stage = main.ClientRectInWindow();
   RefreshNow(forms::Intersect({stage.x + x, stage.y, kStripWidth, stage.height}, stage));
   Pump();
@@ -134,6 +145,7 @@ void Form1::BlankStage() {
   main.set_back_color(kBlack);
   main.Cls();
   main_shows_back_ = false;
+  work_holds_main_ = false;
   msg0.set_caption(u"");
   msg1.Cls();
   Pump();

@@ -124,16 +124,27 @@ void BM_Draw_Stretched(benchmark::State& state) {
   }
 }
 
-// A sprite whose transparent area is the background around its figure.
-void BM_Draw_EdgeMask(benchmark::State& state) {
+// A sprite whose transparent area is the background around its figure,
+// drawn again and again as the stage draws its sprites: its mask is found at
+// the first draw and kept. `changed` writes a pixel of the picture before
+// each draw (the same colour again), so that every draw finds the mask anew.
+void EdgeMask(benchmark::State& state, bool changed) {
   Stage s(SpritePixels(), 200, 400);
+  gdi::HDC picture_dc = gdi::CreateCompatibleDC(nullptr);
+  gdi::HGDIOBJ previous = gdi::SelectObject(picture_dc, Obj(s.picture));
+  const gdi::COLORREF corner = gdi::GetPixel(picture_dc, 0, 0);
   DrawEffect::mask_mode = 0;
   for (auto _ : state) {
+    if (changed) gdi::SetPixelV(picture_dc, 0, 0, corner);
     DrawEffect::DrawPictureTransparent(s.dc, 400, 0, 200, 400, s.ref());
     benchmark::ClobberMemory();
   }
   DrawEffect::mask_mode = -1;
+  gdi::SelectObject(picture_dc, previous);
+  gdi::DeleteDC(picture_dc);
 }
+void BM_Draw_EdgeMask(benchmark::State& state) { EdgeMask(state, false); }
+void BM_Draw_EdgeMaskChanged(benchmark::State& state) { EdgeMask(state, true); }
 
 // A mask effect on the whole stage, holding an event picture; `fused` false
 // runs the raster steps instead, for reference.
@@ -227,6 +238,9 @@ BENCHMARK(BM_Draw_Event)->Name("DrawPictureTransparent/600x400")->Unit(benchmark
 BENCHMARK(BM_Draw_Sprite)->Name("DrawPictureTransparent/mirrored/200x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Draw_Stretched)->Name("DrawPictureTransparent/stretched/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Draw_EdgeMask)->Name("DrawPictureTransparent/edge_mask/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Draw_EdgeMaskChanged)
+    ->Name("DrawPictureTransparent/edge_mask_changed/200x400")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raster_Event)->Name("DrawPictureTransparent_raster_path/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raster_Sprite)->Name("DrawPictureTransparent_raster_path/mirrored/200x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sdl_Event)->Name("SDL_BlitSurface_colorkey/600x400")->Unit(benchmark::kMicrosecond);

@@ -138,7 +138,7 @@ public:
   virtual int Scale() const { return 1; }
 
   // ---- audio ----
-  // The sound output, owned by the backend: the mixer on SDL, a recording
+  // The sound output, owned by the backend: SDL's audio device on SDL, a recording
   // double on the headless backend's virtual clock.
   virtual media::SoundService& Sound() = 0;
 

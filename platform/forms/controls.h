@@ -6,6 +6,7 @@
 //   forms::Label lbl_Next{*this, "lbl_Next", 580, 500, 17, 16};
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -51,7 +52,7 @@ public:
   void set_border_style(Border b);
   Border border_style() const { return border_; }
   // Cls and LoadPicture fill with it; the backing image starts in it.
-  void set_back_color(Colour c) { back_color_ = c; }
+  void set_back_color(Colour c);
   Colour back_color() const { return back_color_; }
   // The context's text colour, font and background mode, for drawing into it.
   void set_fore_color(Colour c);
@@ -62,7 +63,8 @@ public:
 
   // The context through which the backing image is drawn: always valid, with
   // a colour bitmap of the inner size selected. Drawing shows after
-  // Invalidate or RefreshNow.
+  // Invalidate or RefreshNow. Ask for it again for each drawing: a paint
+  // before the next call takes the image as unchanged since the last one.
   gdi::HDC hDC();
   int scale_width() const; // the inner (backing image) size
   int scale_height() const;
@@ -85,6 +87,7 @@ private:
   void EnsureImage();
   void ApplyDcState();
   int inset() const { return border_ == Border::FixedSingle ? 2 : 0; }
+  void Changed();
 
   Border border_ = Border::None;
   Colour back_color_ = gdi::SystemColour(gdi::COLOR_BTNFACE);
@@ -96,6 +99,9 @@ private:
   gdi::HBITMAP bitmap_ = nullptr;
   gdi::HGDIOBJ old_bitmap_ = nullptr;
   gdi::HGDIOBJ old_font_ = nullptr;
+  // What Paint draws (image, back colour, frame): a new number at each change
+  // that could alter it, never used by another box.
+  std::uint64_t look_;
 };
 
 // A caption in a font. Text wraps at word breaks within the width and at

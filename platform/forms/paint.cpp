@@ -18,10 +18,7 @@ static bool Inside(const Rect& inner, const Rect& outer) {
 void PaintContext::Fill(const Rect& r, Colour colour) {
   const Rect c = Intersect(Abs(r), clip_);
   if (IsEmpty(c)) return;
-  gdi::HBRUSH brush = gdi::CreateSolidBrush(ToRgb(colour));
-  const gdi::RECT rc{c.x, c.y, c.x + c.width, c.y + c.height};
-  gdi::FillRect(dc_, &rc, brush);
-  gdi::DeleteObject(brush);
+  gdi::FillSolidRect(dc_, {c.x, c.y, c.x + c.width, c.y + c.height}, ToRgb(colour));
 }
 
 void PaintContext::Blit(const Rect& r, gdi::HDC src, int sx, int sy) {

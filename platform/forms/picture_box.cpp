@@ -5,9 +5,24 @@
 #include "platform/forms/window.h"
 
 namespace forms {
+namespace {
+
+std::uint64_t NewLook() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+} // namespace
 
 PictureBox::PictureBox(ParentRef parent, std::string name, int left, int top, int width, int height)
-    : Control(parent, std::move(name), left, top, width, height) {}
+    : Control(parent, std::move(name), left, top, width, height), look_(NewLook()) {}
+
+void PictureBox::Changed() { look_ = NewLook(); }
+
+void PictureBox::set_back_color(Colour c) {
+  back_color_ = c;
+  Changed();
+}
 
 PictureBox::~PictureBox() {
   if (!dc_) return;
@@ -29,6 +44,7 @@ Rect PictureBox::ClientRectInWindow() const {
 void PictureBox::set_border_style(Border b) {
   if (b == border_) return;
   border_ = b;
+  Changed();
   Resized();
   Invalidate();
 }
@@ -68,6 +84,7 @@ void PictureBox::ApplyDcState() {
 // what an untouched surface shows anyway.
 void PictureBox::EnsureImage() {
   if (bitmap_) return;
+  Changed();
   if (!dc_) {
     dc_ = gdi::CreateCompatibleDC(nullptr);
     ApplyDcState();
@@ -81,6 +98,7 @@ void PictureBox::EnsureImage() {
 
 // A new size gets a new image; what the old one held is kept at (0, 0).
 void PictureBox::Resized() {
+  Changed();
   if (!bitmap_) return;
   gdi::HBITMAP old = bitmap_;
   bitmap_ = nullptr;
@@ -97,10 +115,12 @@ void PictureBox::Resized() {
 
 gdi::HDC PictureBox::hDC() {
   EnsureImage();
+  Changed(); // whatever is drawn through it
   return dc_;
 }
 
 void PictureBox::Cls() {
+  Changed();
   if (bitmap_) {
     PaintContext pc(dc_, {0, 0, scale_width(), scale_height()}, {0, 0, scale_width(), scale_height()});
     pc.Fill({0, 0, scale_width(), scale_height()}, back_color_);
@@ -111,6 +131,7 @@ void PictureBox::Cls() {
 
 void PictureBox::LoadPicture(media::Picture picture) {
   picture_ = std::move(picture);
+  Changed();
   const bool draws = picture_.type() == media::kPicTypeBitmap || picture_.type() == media::kPicTypeIcon;
   if (bitmap_ || draws) {
     EnsureImage();
@@ -127,12 +148,18 @@ void PictureBox::LoadPicture(media::Picture picture) {
   Invalidate();
 }
 
+// A framebuffer that still holds all this box painted last time, with its
+// look unchanged since, would not change by a pixel: the stage shown again.
 void PictureBox::Paint(PaintContext& pc) {
+  Window& w = window();
+  const bool framebuffer = pc.dc() == w.framebuffer_dc();
+  if (framebuffer && w.StillHolds(this, pc.rect(), look_)) return;
   const int i = inset();
   const Rect inner{i, i, scale_width(), scale_height()};
   if (bitmap_) pc.Blit(inner, dc_, 0, 0);
   else pc.Fill(inner, back_color_);
   if (border_ == Border::FixedSingle) pc.Sunken({0, 0, width(), height()});
+  if (framebuffer && pc.clip() == pc.rect()) w.Holds(this, pc.rect(), look_);
 }
 
 } // namespace forms

@@ -83,6 +83,7 @@ void Window::set_client_size(int width, int height) {
     gdi::DeleteObject(fb_bitmap_);
     fb_bitmap_ = gdi::CreateCompatibleBitmap(nullptr, client_width_, client_height_);
     fb_old_ = gdi::SelectObject(fb_dc_, fb_bitmap_);
+    held_.clear();
     Invalidate();
   }
 }
@@ -163,6 +164,7 @@ void Window::Load() {
   fb_dc_ = gdi::CreateCompatibleDC(nullptr);
   fb_bitmap_ = gdi::CreateCompatibleBitmap(nullptr, client_width_, client_height_);
   fb_old_ = gdi::SelectObject(fb_dc_, fb_bitmap_);
+  held_.clear();
   dirty_ = {0, 0, client_width_, client_height_};
   app.WindowLoaded(this);
   for (Timer* t : timers_) t->Restart();
@@ -257,6 +259,7 @@ void Window::ReleaseAll() {
   fb_dc_ = nullptr;
   fb_bitmap_ = nullptr;
   fb_old_ = nullptr;
+  held_.clear();
   dirty_ = {};
 }
 
@@ -385,6 +388,7 @@ void Window::PaintTree(gdi::HDC dc, Control* c, const Rect& clip) {
   if (IsEmpty(visible)) return;
   PaintContext pc(dc, rect, visible);
   c->Paint(pc);
+  PaintedOver(c, visible);
   if (!c->is_container()) return;
   const Rect inner = Intersect(c->ClientRectInWindow(), visible);
   if (IsEmpty(inner)) return;
@@ -405,10 +409,29 @@ void Window::Paint(const Rect& area) {
     PaintContext pc(fb_dc_, {0, 0, client_width_, client_height_}, area);
     pc.Fill({0, 0, client_width_, client_height_}, back_color_);
     pc.DrawPicture(picture_, 0, 0);
+    PaintedOver(nullptr, area);
   } else {
     --first;
   }
   for (std::size_t i = first; i < children_.size(); ++i) PaintTree(fb_dc_, children_[i], area);
+}
+
+bool Window::StillHolds(const Control* by, const Rect& r, std::uint64_t look) const {
+  return std::any_of(held_.begin(), held_.end(),
+                     [&](const Held& h) { return h.by == by && h.rect == r && h.look == look; });
+}
+
+void Window::Holds(const Control* by, const Rect& r, std::uint64_t look) {
+  for (Held& h : held_)
+    if (h.by == by) {
+      h = {by, r, look};
+      return;
+    }
+  held_.push_back({by, r, look});
+}
+
+void Window::PaintedOver(const Control* by, const Rect& r) {
+  std::erase_if(held_, [&](const Held& h) { return h.by != by && !IsEmpty(Intersect(h.rect, r)); });
 }
 
 void Window::Present(const Rect& area) {

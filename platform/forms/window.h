@@ -183,6 +183,7 @@ private:
   friend class Timer;
   friend class Application;
   friend class ParentRef;
+  friend class PictureBox;
 
   void AddChild(Control* c);
   void RemoveChild(Control* c);
@@ -204,7 +205,13 @@ private:
   void MoveFocus(bool forward);
   Control* DefaultButton() const;
   static Control* HitIn(const std::vector<Control*>& list, int x, int y, const Rect& clip);
-  static void PaintTree(gdi::HDC dc, Control* c, const Rect& clip);
+  void PaintTree(gdi::HDC dc, Control* c, const Rect& clip);
+  // What the framebuffer still holds: a control that paints the same pixels
+  // for the same `look` (a picture box) says what it painted over the whole
+  // of r; any later paint of anything else over part of r forgets it.
+  bool StillHolds(const Control* by, const Rect& r, std::uint64_t look) const;
+  void Holds(const Control* by, const Rect& r, std::uint64_t look);
+  void PaintedOver(const Control* by, const Rect& r); // by nullptr: the window's own background
 
   std::string name_;
   std::u16string caption_;
@@ -230,6 +237,12 @@ private:
   gdi::HBITMAP fb_bitmap_ = nullptr;
   gdi::HGDIOBJ fb_old_ = nullptr;
   Rect dirty_{};
+  struct Held {
+    const Control* by;
+    Rect rect;
+    std::uint64_t look;
+  };
+  std::vector<Held> held_;
 
   std::vector<Control*> children_;
   std::vector<Component*> components_;

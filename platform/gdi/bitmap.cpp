@@ -1,6 +1,7 @@
 // Bitmaps in their three formats, and the device-independent rows that
 // carry 24-bit pixels in and out of them.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -49,6 +50,11 @@ bool LinesOf(const Bitmap& b, UINT start, UINT lines, int* first, int* count) {
   return *count > 0;
 }
 
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 bool BitmapSizeAllowed(int width, int height) {
@@ -58,11 +64,12 @@ bool BitmapSizeAllowed(int width, int height) {
 
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, bool bottom_up)
     : GdiObject(ObjectKind::Bitmap), width(width), height(height), bits_per_pixel(bits_per_pixel),
-      row_bytes(RowBytes(width, bits_per_pixel)), data(std::size_t(row_bytes) * height), bottom_up_(bottom_up) {}
+      row_bytes(RowBytes(width, bits_per_pixel)), data(std::size_t(row_bytes) * height), bottom_up_(bottom_up),
+      serial_(NextSerial()) {}
 
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, StockTag)
     : GdiObject(ObjectKind::Bitmap, StockTag{}), width(width), height(height), bits_per_pixel(bits_per_pixel),
-      row_bytes(RowBytes(width, bits_per_pixel)), data(std::size_t(row_bytes) * height) {}
+      row_bytes(RowBytes(width, bits_per_pixel)), data(std::size_t(row_bytes) * height), serial_(NextSerial()) {}
 
 std::uint32_t Bitmap::Get(int x, int y) const {
   const BYTE* row = Row(y);
@@ -201,16 +208,31 @@ int SetDIBits(HDC, HBITMAP hbitmap, UINT start, UINT lines, const void* bits, co
   return count;
 }
 
-BitmapView ViewBitmap(HBITMAP hbitmap) {
-  Bitmap* b = As<Bitmap>(hbitmap);
+namespace {
+
+// A view to write through of a Bitmap, to read only of a const Bitmap.
+template <class View, class B>
+View ViewOf(B* b) {
   if (!b) return {};
-  BitmapView view;
+  View view;
   view.width = b->width;
   view.height = b->height;
   view.bits_per_pixel = b->bits_per_pixel;
   view.stride = b->bottom_up() ? -b->row_bytes : b->row_bytes;
   view.row0 = b->Row(0);
   return view;
+}
+
+} // namespace
+
+BitmapView ViewBitmap(HBITMAP hbitmap) { return ViewOf<BitmapView>(As<Bitmap>(hbitmap)); }
+
+PixelsView ReadBitmap(HBITMAP hbitmap) { return ViewOf<PixelsView>(static_cast<const Bitmap*>(As<Bitmap>(hbitmap))); }
+
+BitmapVersion VersionOf(HBITMAP hbitmap) {
+  const Bitmap* b = As<Bitmap>(hbitmap);
+  if (!b || b->dib_section || b->stock) return {};
+  return {b->serial(), b->changes(), true};
 }
 
 int GetObject(HGDIOBJ object, int size, void* out) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/blit_rows.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/rop.h"
 #include "platform/gdi/stretch_rule.h"
@@ -14,153 +15,13 @@
 namespace gdi {
 namespace {
 
+using rows::RowArgs;
+using rows::RowFn;
+using rows::RowKind;
 using u32 = std::uint32_t;
 using u8 = std::uint8_t;
 
-template <class T>
-struct RowArgs {
-  RopKernel<T> kernel;
-  T pattern;
-  T mask; // the bits a value may hold: 0x00FFFFFF for colour, 0xFF for monochrome
-};
-template <class T>
-using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a);
-
-// Row loops. GCC's default -O2 vectoriser leaves loops of unknown trip
-// count alone, so the main loop works on four 16-byte vectors at a time (the
-// same operation written once, for words and vectors alike) and a scalar
-// loop takes the tail.
-#if defined(__GNUC__) && !defined(__clang__)
-template <class T>
-struct VecOf;
-template <>
-struct VecOf<u32> {
-  typedef u32 type __attribute__((vector_size(16)));
-};
-template <>
-struct VecOf<u8> {
-  typedef u8 type __attribute__((vector_size(16)));
-};
-template <class T>
-using Vec = typename VecOf<T>::type;
-template <class T>
-constexpr int kLanes = 16 / int(sizeof(T));
-
-template <class T, class Op>
-inline void ForEachWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
-  using V = Vec<T>;
-  constexpr int L = kLanes<T>;
-  int i = 0;
-  for (; i + 4 * L <= n; i += 4 * L) {
-    V d0, d1, d2, d3, s0, s1, s2, s3;
-    std::memcpy(&d0, d + i, 16), std::memcpy(&d1, d + i + L, 16);
-    std::memcpy(&d2, d + i + 2 * L, 16), std::memcpy(&d3, d + i + 3 * L, 16);
-    std::memcpy(&s0, s + i, 16), std::memcpy(&s1, s + i + L, 16);
-    std::memcpy(&s2, s + i + 2 * L, 16), std::memcpy(&s3, s + i + 3 * L, 16);
-    d0 = op(d0, s0), d1 = op(d1, s1), d2 = op(d2, s2), d3 = op(d3, s3);
-    std::memcpy(d + i, &d0, 16), std::memcpy(d + i + L, &d1, 16);
-    std::memcpy(d + i + 2 * L, &d2, 16), std::memcpy(d + i + 3 * L, &d3, 16);
-  }
-  for (; i < n; ++i) d[i] = T(op(d[i], s[i]));
-}
-
-template <class T, class Op>
-inline void ForEach(T* __restrict d, int n, Op op) {
-  using V = Vec<T>;
-  constexpr int L = kLanes<T>;
-  int i = 0;
-  for (; i + 4 * L <= n; i += 4 * L) {
-    V d0, d1, d2, d3;
-    std::memcpy(&d0, d + i, 16), std::memcpy(&d1, d + i + L, 16);
-    std::memcpy(&d2, d + i + 2 * L, 16), std::memcpy(&d3, d + i + 3 * L, 16);
-    d0 = op(d0), d1 = op(d1), d2 = op(d2), d3 = op(d3);
-    std::memcpy(d + i, &d0, 16), std::memcpy(d + i + L, &d1, 16);
-    std::memcpy(d + i + 2 * L, &d2, 16), std::memcpy(d + i + 3 * L, &d3, 16);
-  }
-  for (; i < n; ++i) d[i] = T(op(d[i]));
-}
-#else
-template <class T, class Op>
-inline void ForEachWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
-  constexpr int kChunk = 64 / int(sizeof(T));
-  int i = 0;
-  for (; i + kChunk <= n; i += kChunk)
-    for (int k = 0; k < kChunk; ++k) d[i + k] = T(op(d[i + k], s[i + k]));
-  for (; i < n; ++i) d[i] = T(op(d[i], s[i]));
-}
-
-template <class T, class Op>
-inline void ForEach(T* __restrict d, int n, Op op) {
-  constexpr int kChunk = 64 / int(sizeof(T));
-  int i = 0;
-  for (; i + kChunk <= n; i += kChunk)
-    for (int k = 0; k < kChunk; ++k) d[i + k] = T(op(d[i + k]));
-  for (; i < n; ++i) d[i] = T(op(d[i]));
-}
-#endif
-
-// The general case, for every one of the 256 operations.
-template <class T>
-void GenericRow(T* d, const T* s, int n, const RowArgs<T>& a) {
-  const RopKernel<T> k = a.kernel;
-  if (!s) {
-    ForEach(d, n, [k](auto dv) { return (dv & k.and0) ^ k.xor0; });
-    return;
-  }
-  ForEachWithSource(d, s, n, [k](auto dv, auto sv) {
-    const auto ns = ~sv;
-    return (dv & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1));
-  });
-}
-
-template <class T>
-void CopyRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  std::memmove(d, s, sizeof(T) * std::size_t(n));
-}
-template <class T>
-void AndRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) { return dv & sv; });
-}
-template <class T>
-void PaintRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) { return dv | sv; });
-}
-template <class T>
-void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) { return dv & ~sv; });
-}
-template <class T>
-void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a) {
-  const T m = a.mask;
-  ForEachWithSource(d, s, n, [m](auto, auto sv) { return ~sv & m; });
-}
-template <class T>
-void InvertRow(T* d, const T*, int n, const RowArgs<T>& a) {
-  const T m = a.mask;
-  ForEach(d, n, [m](auto dv) { return ~dv & m; });
-}
-template <class T>
-void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a) {
-  const T p = a.pattern;
-  ForEach(d, n, [p](auto dv) { return (dv & T(0)) | p; });
-}
-
 bool fast_rops = true;
-
-template <class T>
-RowFn<T> RowFor(unsigned index) {
-  if (!fast_rops) return GenericRow<T>;
-  switch (index) {
-  case RopIndex(SRCCOPY): return CopyRow<T>;
-  case RopIndex(SRCAND): return AndRow<T>;
-  case RopIndex(SRCPAINT): return PaintRow<T>;
-  case RopIndex(DSTANDNOTSRC): return AndNotRow<T>;
-  case RopIndex(NOTSRCCOPY): return NotCopyRow<T>;
-  case RopIndex(DSTINVERT): return InvertRow<T>;
-  case RopIndex(PATCOPY): return PatCopyRow<T>;
-  default: return GenericRow<T>;
-  }
-}
 
 // ---- bringing source pixels into the destination's terms ----
 
@@ -178,128 +39,7 @@ void Pack24(const u32* in, int n, u8* row, int x0) {
   }
 }
 
-// d[i] = s[-i]: a mirrored row.
-#if defined(__GNUC__) && !defined(__clang__)
-void ReverseCopy(u32* __restrict d, const u32* __restrict s, int n) {
-  using V4 = u32 __attribute__((vector_size(16)));
-  const V4 reversed = {3, 2, 1, 0};
-  int i = 0;
-  // Four independent vectors an iteration keep loads and stores in flight.
-  for (; i + 16 <= n; i += 16) {
-    V4 a, b, c, e;
-    std::memcpy(&a, s - i - 3, sizeof a);
-    std::memcpy(&b, s - i - 7, sizeof b);
-    std::memcpy(&c, s - i - 11, sizeof c);
-    std::memcpy(&e, s - i - 15, sizeof e);
-    a = __builtin_shuffle(a, reversed);
-    b = __builtin_shuffle(b, reversed);
-    c = __builtin_shuffle(c, reversed);
-    e = __builtin_shuffle(e, reversed);
-    std::memcpy(d + i, &a, sizeof a);
-    std::memcpy(d + i + 4, &b, sizeof b);
-    std::memcpy(d + i + 8, &c, sizeof c);
-    std::memcpy(d + i + 12, &e, sizeof e);
-  }
-  for (; i < n; ++i) d[i] = s[-i];
-}
-#else
-void ReverseCopy(u32* __restrict d, const u32* __restrict s, int n) {
-  int i = 0;
-  for (; i + 16 <= n; i += 16)
-    for (int k = 0; k < 16; ++k) d[i + k] = s[-(i + k)];
-  for (; i < n; ++i) d[i] = s[-i];
-}
-#endif
-
 bool Bit(const u8* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-
-// Eight words of all ones or zeros for each byte value, in bit order 7..0.
-struct ByteMasks {
-  u32 words[256][8];
-  constexpr ByteMasks() : words() {
-    for (int b = 0; b < 256; ++b)
-      for (int k = 0; k < 8; ++k) words[b][k] = (b >> (7 - k)) & 1 ? ~u32(0) : 0;
-  }
-};
-[[maybe_unused]] constexpr ByteMasks kByteMasks; // unused where no template needs it
-
-// d[i] = op(d[i], w) with w the colour word of bit i (bit 7 of bits[0] is
-// word 0): `one` where the bit is set, else `zero`. A byte (eight words) a
-// step.
-template <bool kReadsDest = true, class Op>
-void CombineBits(u32* __restrict d, const u8* bits, int n, u32 one, u32 zero, Op op) {
-  const u32 diff = one ^ zero;
-  int i = 0;
-#if defined(__GNUC__) && !defined(__clang__)
-  using V4 = u32 __attribute__((vector_size(16)));
-  const V4 zeros = V4{} + zero, diffs = V4{} + diff;
-  for (; i + 8 <= n; i += 8) {
-    V4 lo, hi, d0{}, d1{};
-    std::memcpy(&lo, kByteMasks.words[bits[i >> 3]], sizeof lo);
-    std::memcpy(&hi, kByteMasks.words[bits[i >> 3]] + 4, sizeof hi);
-    if constexpr (kReadsDest) {
-      std::memcpy(&d0, d + i, sizeof d0);
-      std::memcpy(&d1, d + i + 4, sizeof d1);
-    }
-    d0 = op(d0, zeros ^ (diffs & lo)), d1 = op(d1, zeros ^ (diffs & hi));
-    std::memcpy(d + i, &d0, sizeof d0);
-    std::memcpy(d + i + 4, &d1, sizeof d1);
-  }
-#endif
-  for (; i < n; ++i) d[i] = op(d[i], zero ^ (diff & -u32(Bit(bits, i))));
-}
-
-// Monochrome bits to colour words.
-void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out) {
-  CombineBits<false>(out, bits, n, one, zero, [](auto, auto w) { return w; });
-}
-
-// Sixteen colour words to sixteen bits, first word in the top bit of o[0]:
-// 1 where the word equals `one` under the colour mask.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
-using V4 = int __attribute__((vector_size(16)));
-inline void Pack16(const u32* p, u32 one, u8* o) {
-  const V4 key = {int(one), int(one), int(one), int(one)};
-  const V4 rgb = {int(kRgbMask), int(kRgbMask), int(kRgbMask), int(kRgbMask)};
-  const V4 reversed = {3, 2, 1, 0}; // so that the first pixel lands in the high bit
-  auto load = [&](int at) {
-    V4 v;
-    std::memcpy(&v, p + at, sizeof v);
-    return __builtin_shuffle((v & rgb) == key, reversed);
-  };
-  const V4 a = load(0), b = load(4), c = load(8), d = load(12);
-  const auto bytes = __builtin_ia32_packsswb128(__builtin_ia32_packssdw128(b, a), __builtin_ia32_packssdw128(d, c));
-  const unsigned bits = unsigned(__builtin_ia32_pmovmskb128(bytes));
-  o[0] = u8(bits);
-  o[1] = u8(bits >> 8);
-}
-#else
-inline void Pack16(const u32* p, u32 one, u8* o) {
-  // Bytes of 0 or 1, gathered eight at a time into one byte by a multiply.
-  u8 eq[16];
-  for (int k = 0; k < 16; ++k) eq[k] = (p[k] & kRgbMask) == one ? 1 : 0;
-  std::uint64_t lo, hi;
-  std::memcpy(&lo, eq, 8);
-  std::memcpy(&hi, eq + 8, 8);
-  o[0] = u8((lo * 0x8040201008040201ull) >> 56);
-  o[1] = u8((hi * 0x8040201008040201ull) >> 56);
-}
-#endif
-
-// Colour words packed into bits from bit `offset` of out[0]: 1 where a word
-// equals `one` under the colour mask.
-void PackEquals(const u32* in, int n, u32 one, int offset, u8* out) {
-  const std::size_t bytes = std::size_t(offset + n + 7) >> 3;
-  std::memset(out, 0, bytes);
-  int i = 0;
-  // The head, up to the first whole byte.
-  for (; i < n && (offset + i) & 7; ++i)
-    if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
-  u8* o = out + ((offset + i) >> 3);
-  for (; i + 16 <= n; i += 16, o += 2) Pack16(in + i, one, o);
-  for (; i < n; ++i)
-    if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
-}
 
 // Monochrome source bits [x0, x0 + n) moved to start at bit `offset` of out[0].
 void ShiftBits(const u8* row, int row_bytes, int x0, int n, int offset, u8* out) {
@@ -411,7 +151,7 @@ Scratch& ScratchRows() {
   return scratch;
 }
 
-// Monochrome source bits of one row, in destination order, as colour words
+// The mapped row of a monochrome bitmap as colour words in destination order
 // (1 `one`, 0 `zero`). Unit-scale rows move whole bytes; only a stretch picks
 // bit by bit.
 void ExpandSourceRow(const Bitmap& b, const Mapping& m, int src_y, u32 one, u32 zero, Scratch& scratch, u32* out) {
@@ -423,112 +163,132 @@ void ExpandSourceRow(const Bitmap& b, const Mapping& m, int src_y, u32 one, u32 
     const int first = m.forward ? cols[0] : cols[0] - (n - 1); // leftmost source column
     ShiftBits(row, b.row_bytes, first, n, 0, scratch.aligned.data());
     if (m.forward) {
-      ExpandBits(scratch.aligned.data(), n, one, zero, out);
+      rows::ExpandBits(scratch.aligned.data(), n, one, zero, out);
     } else {
       scratch.words.resize(std::size_t(n));
-      ExpandBits(scratch.aligned.data(), n, one, zero, scratch.words.data());
-      ReverseCopy(out, scratch.words.data() + (n - 1), n);
+      rows::ExpandBits(scratch.aligned.data(), n, one, zero, scratch.words.data());
+      rows::ReverseCopy(out, scratch.words.data() + (n - 1), n);
     }
     return;
   }
   for (int i = 0; i < n; ++i) out[i] = Bit(row, cols[i]) ? one : zero;
 }
 
-// Source pixels of one row as colour words in the destination's terms.
-const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m, int src_y, Scratch& scratch) {
-  u32* tmp = scratch.source.data();
-  const Bitmap& b = *s.bitmap;
+// The mapped row of a colour bitmap: straight from the bitmap where it
+// already runs in destination order, else gathered into `tmp`.
+const u32* ColourWords(const Bitmap& b, const Mapping& m, int src_y, u32* tmp) {
   const int n = m.width;
   const int* cols = m.columns.data();
-  switch (b.bits_per_pixel) {
-  case 32: {
+  if (b.bits_per_pixel == 32) {
     const u32* row = b.Row32(src_y);
     if (m.forward) return row + cols[0];
-    if (m.reverse) {
-      ReverseCopy(tmp, row + cols[0], n);
-    } else {
+    if (m.reverse) rows::ReverseCopy(tmp, row + cols[0], n);
+    else
       for (int i = 0; i < n; ++i) tmp[i] = row[cols[i]];
+    return tmp;
+  }
+  const u8* row = b.Row(src_y);
+  if (m.forward) Unpack24(row, cols[0], n, tmp);
+  else
+    for (int i = 0; i < n; ++i) tmp[i] = Get24(row, cols[i]);
+  return tmp;
+}
+
+// Source pixels of one row as colour words in the destination's terms; a
+// monochrome 1 takes the destination's background, 0 its text colour.
+const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m, int src_y, Scratch& scratch) {
+  const Bitmap& b = *s.bitmap;
+  u32* tmp = scratch.source.data();
+  if (!fast_rops) { // the reference: a pixel at a time
+    for (int i = 0; i < m.width; ++i) {
+      const u32 v = b.Get(m.columns[std::size_t(i)], src_y);
+      tmp[i] = b.colour() ? v : v ? PixelOf(d.bk) : PixelOf(d.text);
     }
     return tmp;
   }
-  case 24: {
-    const u8* row = b.Row(src_y);
-    for (int i = 0; i < n; ++i) tmp[i] = Get24(row, cols[i]);
-    return tmp;
-  }
-  default: // monochrome: 1 takes the destination's background, 0 its text colour
-    ExpandSourceRow(b, m, src_y, PixelOf(d.bk), PixelOf(d.text), scratch, tmp);
-    return tmp;
-  }
+  if (b.colour()) return ColourWords(b, m, src_y, tmp);
+  ExpandSourceRow(b, m, src_y, PixelOf(d.bk), PixelOf(d.text), scratch, tmp);
+  return tmp;
 }
 
-// Source pixels of one row as monochrome bits aligned with the destination's.
+// Source pixels of one row as monochrome bits aligned with the destination's;
+// a colour pixel of the source's background colour becomes 1.
 const u8* MonoSourceRow(const Surface& s, const Mapping& m, int src_y, int offset, Scratch& scratch) {
   const Bitmap& b = *s.bitmap;
   const int n = m.width;
-  const int* cols = m.columns.data();
   u8* out = scratch.bits.data();
-  if (b.bits_per_pixel == 1) {
-    const u8* row = b.Row(src_y);
-    if (m.forward) {
-      ShiftBits(row, b.row_bytes, cols[0], n, offset, out);
-    } else {
-      u32* tmp = scratch.source.data();
-      ExpandSourceRow(b, m, src_y, kRgbMask, 0, scratch, tmp);
-      PackEquals(tmp, n, kRgbMask, offset, out);
+  u32* tmp = scratch.source.data();
+  if (!fast_rops) { // the reference: a pixel at a time
+    const u32 bk = PixelOf(s.bk);
+    std::memset(out, 0, std::size_t(offset + n + 7) >> 3);
+    for (int i = 0; i < n; ++i) {
+      const u32 v = b.Get(m.columns[std::size_t(i)], src_y);
+      if (b.colour() ? v == bk : v != 0) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
     }
     return out;
   }
-  // Colour: a pixel of the source's background colour becomes 1.
-  const u32 bk = PixelOf(s.bk);
-  if (b.bits_per_pixel == 32 && m.forward) {
-    PackEquals(b.Row32(src_y) + cols[0], n, bk, offset, out);
-    return out;
-  }
-  u32* tmp = scratch.source.data();
-  const u8* row = b.Row(src_y);
-  if (b.bits_per_pixel == 32) {
-    const u32* row32 = b.Row32(src_y);
-    for (int i = 0; i < n; ++i) tmp[i] = row32[cols[i]];
+  if (b.colour()) {
+    rows::PackEquals(ColourWords(b, m, src_y, tmp), n, PixelOf(s.bk), offset, out);
+  } else if (m.forward) {
+    ShiftBits(b.Row(src_y), b.row_bytes, m.columns[0], n, offset, out);
   } else {
-    for (int i = 0; i < n; ++i) tmp[i] = Get24(row, cols[i]);
+    ExpandSourceRow(b, m, src_y, kRgbMask, 0, scratch, tmp);
+    rows::PackEquals(tmp, n, kRgbMask, offset, out);
   }
-  PackEquals(tmp, n, bk, offset, out);
   return out;
+}
+
+// Monochrome source bits straight onto 32-bit pixels at unit scale, with no
+// row of colour words between: a copy, an AND or an OR.
+void RunBitsOntoColour(const Surface& d, const Surface& s, const Mapping& m, RowKind kind) {
+  Bitmap& db = *d.bitmap;
+  const Bitmap& sb = *s.bitmap;
+  Scratch& scratch = ScratchRows();
+  scratch.aligned.resize(std::size_t(m.width + 7) / 8 + 1);
+  const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
+  const int x0 = m.columns[0];
+  for (int j = 0; j < m.height; ++j) {
+    u32* dp = db.Row32(m.dest_y0 + j) + m.dest_x0;
+    const u8* row = sb.Row(m.rows[std::size_t(j)]);
+    const u8* bits = row + (x0 >> 3); // whole bytes read in place
+    if (x0 & 7) {
+      ShiftBits(row, sb.row_bytes, x0, m.width, 0, scratch.aligned.data());
+      bits = scratch.aligned.data();
+    }
+    switch (kind) {
+    case RowKind::kAnd: rows::AndBits(dp, bits, m.width, one, zero); break;
+    case RowKind::kPaint: rows::OrBits(dp, bits, m.width, one, zero); break;
+    default: rows::ExpandBits(bits, m.width, one, zero, dp); break;
+    }
+  }
 }
 
 void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned index) {
   Bitmap& db = *d.bitmap;
+  const RowKind kind = fast_rops ? rows::KindOf(index) : RowKind::kGeneral;
+  const bool direct = db.bits_per_pixel == 32;
+  const int src_bpp = s ? s->bitmap->bits_per_pixel : 0;
+  if (direct && src_bpp == 1 && m.forward &&
+      (kind == RowKind::kCopy || kind == RowKind::kAnd || kind == RowKind::kPaint)) {
+    RunBitsOntoColour(d, *s, m, kind);
+    return;
+  }
   Scratch& scratch = ScratchRows();
   scratch.source.resize(std::size_t(m.width));
   scratch.dest.resize(std::size_t(m.width));
   const u32 pattern = PixelOf(d.brush);
   const RowArgs<u32> args{MakeKernel<u32>(index, pattern, kRgbMask), pattern, kRgbMask};
-  const RowFn<u32> fn = RowFor<u32>(index);
-  const bool direct = db.bits_per_pixel == 32;
+  const RowFn<u32> fn = fast_rops ? rows::ColourRow(kind) : rows::ReferenceColourRow();
   // A mirrored copy between 32-bit bitmaps writes straight into the destination.
-  const bool reverse_copy = s && direct && fn == CopyRow<u32> && m.reverse && s->bitmap->bits_per_pixel == 32;
-  // A mask ANDed or ORed into 32-bit pixels at unit scale skips the row of words.
-  const bool combine_bits =
-      s && direct && m.forward && s->bitmap->bits_per_pixel == 1 && (fn == AndRow<u32> || fn == PaintRow<u32>);
-  if (combine_bits) scratch.aligned.resize(std::size_t(m.width + 7) / 8 + 1);
+  const bool reverse_copy = direct && kind == RowKind::kCopy && m.reverse && src_bpp == 32;
   for (int j = 0; j < m.height; ++j) {
     const int y = m.dest_y0 + j;
     u32* dp = direct ? db.Row32(y) + m.dest_x0 : scratch.dest.data();
     if (reverse_copy) {
-      ReverseCopy(dp, s->bitmap->Row32(m.rows[j]) + m.columns[0], m.width);
+      rows::ReverseCopy(dp, s->bitmap->Row32(m.rows[std::size_t(j)]) + m.columns[0], m.width);
       continue;
     }
-    if (combine_bits) {
-      const Bitmap& sb = *s->bitmap;
-      ShiftBits(sb.Row(m.rows[j]), sb.row_bytes, m.columns[0], m.width, 0, scratch.aligned.data());
-      const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
-      if (fn == AndRow<u32>)
-        CombineBits(dp, scratch.aligned.data(), m.width, one, zero, [](auto a, auto b) { return a & b; });
-      else CombineBits(dp, scratch.aligned.data(), m.width, one, zero, [](auto a, auto b) { return a | b; });
-      continue;
-    }
-    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch) : nullptr;
+    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[std::size_t(j)], scratch) : nullptr;
     if (!direct) Unpack24(db.Row(y), m.dest_x0, m.width, dp);
     fn(dp, sp, m.width, args);
     if (!direct) Pack24(dp, m.width, db.Row(y), m.dest_x0);
@@ -544,14 +304,14 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
   scratch.source.resize(std::size_t(m.width));
   const u8 pattern = IsLight(d.brush) ? 0xFF : 0x00;
   const RowArgs<u8> args{MakeKernel<u8>(index, pattern, 0xFF), pattern, 0xFF};
-  const RowFn<u8> fn = RowFor<u8>(index);
+  const RowFn<u8> fn = fast_rops ? rows::MonoRow(rows::KindOf(index)) : rows::ReferenceMonoRow();
   // Bits of the first and last byte outside the span keep their value.
   const u8 head_keep = u8(~(0xFFu >> offset));
   const int end_bits = (offset + m.width) & 7;
   const u8 tail_keep = end_bits ? u8(0xFFu >> end_bits) : u8(0);
   for (int j = 0; j < m.height; ++j) {
     u8* dp = db.Row(m.dest_y0 + j) + (m.dest_x0 >> 3);
-    const u8* sp = s ? MonoSourceRow(*s, m, m.rows[j], offset, scratch) : nullptr;
+    const u8* sp = s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr;
     const u8 head = dp[0], tail = dp[bytes - 1];
     fn(dp, sp, bytes, args);
     dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));

@@ -1,10 +1,31 @@
-// Flood fill: scanline spans with an explicit stack, so that no area, however
-// large or winding, can exhaust the call stack.
+// Fills: solid rectangles, and flood fill by scanline spans with an explicit
+// stack, so that no area, however large or winding, can exhaust the call stack.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/objects.h"
 
 namespace gdi {
+
+BOOL FillSolidRect(HDC hdc, const RECT& rect, COLORREF colour) {
+  DC* dc = As<DC>(hdc);
+  if (!dc) return FALSE;
+  Bitmap& b = *dc->bitmap;
+  // FillRect refuses a width or height past 32 bits.
+  const bool too_large = (long long)rect.right - rect.left > INT32_MAX || (long long)rect.bottom - rect.top > INT32_MAX;
+  if (b.bits_per_pixel != 32 || too_large) { // packed and monochrome rows: the block path
+    HBRUSH brush = CreateSolidBrush(colour);
+    const int done = FillRect(hdc, &rect, brush);
+    DeleteObject(brush);
+    return done ? TRUE : FALSE;
+  }
+  const int x0 = std::max<LONG>(rect.left, 0), x1 = std::min<LONG>(rect.right, b.width);
+  const int y0 = std::max<LONG>(rect.top, 0), y1 = std::min<LONG>(rect.bottom, b.height);
+  const std::uint32_t pixel = PixelOf(colour & kRgbMask);
+  for (int y = y0; x0 < x1 && y < y1; ++y) std::fill(b.Row32(y) + x0, b.Row32(y) + x1, pixel);
+  return TRUE;
+}
 
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type) {
   DC* dc = As<DC>(hdc);

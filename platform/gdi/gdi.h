@@ -247,10 +247,33 @@ struct BitmapView {
   int stride = 0;         // bytes from one row to the next (negative for bottom-up sections)
   BYTE* row0 = nullptr;   // first byte of the top row
 };
+// A view to write through: taking it counts a change of the bitmap.
 BitmapView ViewBitmap(HBITMAP bitmap);
+// The same to read only; taking it counts no change.
+struct PixelsView {
+  int width = 0;
+  int height = 0;
+  int bits_per_pixel = 0;
+  int stride = 0;
+  const BYTE* row0 = nullptr;
+};
+PixelsView ReadBitmap(HBITMAP bitmap);
+// Which state of its pixels a bitmap holds: two equal known versions of a
+// bitmap hold the same pixels. Not known for a bitmap whose bits can be
+// written unseen (a DIB section's, handed out), nor for a stock bitmap.
+struct BitmapVersion {
+  std::uint64_t serial = 0;
+  std::uint64_t changes = 0;
+  bool known = false;
+  bool operator==(const BitmapVersion&) const = default;
+};
+BitmapVersion VersionOf(HBITMAP bitmap);
 // Whether a bitmap of width x height can be made; larger ones are refused.
 bool BitmapSizeAllowed(int width, int height);
 HBITMAP SelectedBitmap(HDC hdc);
+// The pixels FillRect gives with a solid brush of `colour`, without making the
+// brush; colour rows are filled straight, so a thin edge costs its pixels only.
+BOOL FillSolidRect(HDC hdc, const RECT& rect, COLORREF colour);
 
 // How many objects of each kind are alive: a test proves an operation released
 // all it created by comparing these before and after.

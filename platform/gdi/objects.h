@@ -30,14 +30,23 @@ struct Bitmap : GdiObject {
   int width, height, bits_per_pixel; // 1, 24 or 32
   int row_bytes;                     // bytes of one row, padding included
   bool dib_section = false;          // its bits were handed out by CreateDIBSection
-  std::vector<BYTE> data;
+  std::vector<BYTE> data;            // written only through Row, Row32 and Set, past construction
 
   bool colour() const { return bits_per_pixel != 1; }
   bool bottom_up() const { return bottom_up_; }
-  BYTE* Row(int y) { return data.data() + std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
-  const BYTE* Row(int y) const { return const_cast<Bitmap*>(this)->Row(y); }
+  // Taking a row to write counts a change, so that what is worked out once
+  // from the pixels (the drawing library's edge masks) is known to be stale.
+  // A pointer so taken is written before the next drawing call, not after.
+  BYTE* Row(int y) {
+    ++changes_;
+    return const_cast<BYTE*>(RowAt(y));
+  }
+  const BYTE* Row(int y) const { return RowAt(y); }
   std::uint32_t* Row32(int y) { return reinterpret_cast<std::uint32_t*>(Row(y)); }
   const std::uint32_t* Row32(int y) const { return reinterpret_cast<const std::uint32_t*>(Row(y)); }
+  // Unique for the run, never reused by a later bitmap.
+  std::uint64_t serial() const { return serial_; }
+  std::uint64_t changes() const { return changes_; }
 
   // Any format read as 0x00RRGGBB (monochrome: white or black).
   std::uint32_t Get(int x, int y) const;
@@ -48,7 +57,11 @@ protected:
   Bitmap(int width, int height, int bits_per_pixel, StockTag);
 
 private:
+  const BYTE* RowAt(int y) const { return data.data() + std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
+
   bool bottom_up_ = false;
+  std::uint64_t serial_;
+  std::uint64_t changes_ = 0;
 };
 
 // A new bitmap, or nullptr for sizes that are not positive or too large to hold.

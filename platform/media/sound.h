@@ -1,6 +1,6 @@
 // The sound service: plays a waveform-audio file by path, synchronously or
 // asynchronously, one sound at a time (a new sound stops the one playing).
-// Each backend supplies one (Backend::Sound()): the mixer on SDL, a recording
+// Each backend supplies one (Backend::Sound()): SDL's audio device on SDL, a recording
 // double on the headless backend's virtual clock.
 #pragma once
 

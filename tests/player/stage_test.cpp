@@ -106,13 +106,16 @@ TEST_F(StageTest, BackgroundsReplaceEverythingAndBlackOrWhiteNeedNoFile) {
 }
 
 // The same background shown again is drawn from the decoded picture already
-// in back; whatever was put on main in between must still be replaced.
+// in back, and main is not painted again while the window still holds it;
+// whatever was put on main or over it in between must still be replaced, on
+// main and on the screen.
 TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
-  Loaded();
+  player::Form1& p = Loaded();
   Do([](auto& p) { p.PreloadSprites(u"1"); });
   const struct {
     const char* between;
     std::function<void(player::Form1&)> op;
+    bool dialog = false; // the settings dialog opened over the stage and closed
   } cases[] = {
       {"nothing", [](auto&) {}},
       {"a sprite", [](auto& p) { p.PlaceCharacter(6, 1); }},
@@ -126,19 +129,41 @@ TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
          p.ShowEventPicture(0);
          p.PlaceCharacter(5, 1);
        }},
+      {"the chapter title shown and hidden",
+       [](auto& p) {
+         p.ShowChapterTitle();
+         p.HideChapterTitle();
+       }},
+      {"the balloon marker painted and hidden",
+       [](auto& p) {
+         std::vector<std::uint32_t> bits(32 * 32, 0x00FF00);
+         p.huki.set_picture(media::Picture::FromBitmap(gdi::CreateBitmap(32, 32, 1, 32, bits.data()), 32, 32));
+         p.huki.set_visible(true);
+         p.RefreshNow(p.huki.RectInWindow());
+         p.huki.set_visible(false);
+       }},
+      {"the whole window repainted", [](auto& p) { p.RefreshNow(); }},
+      {"the settings dialog", [](auto&) {}, true},
   };
   for (const auto& c : cases) {
     Do([&](auto& p) {
       p.ShowBackground(1);
       c.op(p);
-      p.ShowBackground(1);
     });
+    if (c.dialog) {
+      h.Click("Form1.main");
+      ASSERT_TRUE(settings_dialog->is_loaded());
+      h.Click("Form2.Command1");
+    }
+    Do([](auto& p) { p.ShowBackground(1); });
     EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "after " << c.between;
+    EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.between;
   }
   // A file changed since it was first shown is read again.
   WriteSolid("back01", 600, 400, kBlue);
   Do([](auto& p) { p.ShowBackground(1); });
   EXPECT_TRUE(Region({0, 0, 600, 396}, kBlue));
+  EXPECT_EQ(ScreenDiffers(p.main), std::nullopt);
 }
 
 TEST_F(StageTest, EventPicturesPlainOverlaidAndZero) {
@@ -219,6 +244,71 @@ TEST_F(StageTest, TheReaderSeesTheCompositeAfterEachPlacement) {
     p.PlaceCharacter(6, 1);
   });
   EXPECT_EQ(ScreenDiffers(p.main), std::nullopt);
+}
+
+// Placing a sprite leaves work holding main; the next placement takes the
+// other strips from main again only when something came between. Whatever
+// came between, the new placement keeps the other strips as main showed them
+// and leaves work equal to main, as two whole copies would.
+TEST_F(StageTest, APlacementKeepsWhatCameBetweenAndLeavesWorkEqualToMain) {
+  player::Form1& p = Loaded();
+  auto rows = [](forms::PictureBox& box) {
+    std::vector<COLORREF> all;
+    for (int y = 0; y < 396; ++y)
+      for (int x = 0; x < 600; ++x) all.push_back(gdi::GetPixel(box.hDC(), x, y));
+    return all;
+  };
+  const struct {
+    const char* between;
+    std::function<void(player::Form1&)> op;
+    bool dialog = false; // the settings dialog opened over the stage and closed
+  } cases[] = {
+      {"nothing", [](auto&) {}},
+      {"another background", [](auto& p) { p.ShowBackground(2); }},
+      {"the same background", [](auto& p) { p.ShowBackground(1); }},
+      {"black", [](auto& p) { p.ShowBackground(-1); }},
+      {"white", [](auto& p) { p.ShowBackground(0); }},
+      {"a plain event picture", [](auto& p) { p.ShowEventPicture(4); }},
+      {"an overlaid event picture", [](auto& p) { p.ShowEventPicture(-1); }},
+      {"the event picture 0", [](auto& p) { p.ShowEventPicture(0); }},
+      {"a blanked stage", [](auto& p) { p.BlankStage(); }},
+      {"the sprite removed", [](auto& p) { p.PlaceCharacter(5, 0); }},
+      {"a mirrored sprite in the centre", [](auto& p) { p.PlaceCharacter(6, -1); }},
+      {"the chapter title", [](auto& p) { p.ShowChapterTitle(); }},
+      {"the settings dialog", [](auto&) {}, true},
+  };
+  for (const auto& c : cases) {
+    Do([&](auto& p) {
+      p.HideChapterTitle();
+      p.PreloadSprites(u"1,2");
+      p.ShowBackground(1);
+      p.PlaceCharacter(5, 1);
+      c.op(p);
+    });
+    if (c.dialog) {
+      h.Click("Form1.main");
+      ASSERT_TRUE(settings_dialog->is_loaded());
+      h.Click("Form2.Command1");
+      ASSERT_FALSE(settings_dialog->is_loaded());
+    }
+    const std::vector<COLORREF> before = rows(p.main);
+    Do([](auto& p) { p.PlaceCharacter(7, 2); });
+    const std::vector<COLORREF> after = rows(p.main);
+    bool kept = true, placed = true;
+    for (int y = 0; y < 396; ++y)
+      for (int x = 0; x < 600; ++x) {
+        const std::size_t i = std::size_t(y) * 600 + std::size_t(x);
+        if (x < 400) kept = kept && after[i] == before[i];
+        else placed = placed && after[i] == (x >= 500 && x < 550 ? kOrange : gdi::GetPixel(p.back.hDC(), x, y));
+      }
+    EXPECT_TRUE(kept) << "after " << c.between;
+    EXPECT_TRUE(placed) << "after " << c.between;
+    EXPECT_TRUE(rows(p.work) == after) << "after " << c.between;
+    // The title is drawn over what main holds.
+    if (!p.lbl_Chapter.visible()) {
+      EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.between;
+    }
+  }
 }
 
 TEST_F(StageTest, PreloadTitleAndHideLeaveTheStageAsItIs) {

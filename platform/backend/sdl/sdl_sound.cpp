@@ -1,9 +1,9 @@
 #include "platform/backend/sdl/sdl_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/diag/diagnostics.h"
 #include "platform/io/limits.h"
@@ -11,103 +11,133 @@
 
 namespace backend {
 
+namespace {
+
+// The device's lock for as long as it lives; no lock while no device.
+class DeviceLock {
+public:
+  explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+  SDL_AudioDeviceID device_;
+};
+
+int GainOf(int percent) { return percent * SoundVoice::kUnity / 100; }
+
+} // namespace
+
 SdlSound::~SdlSound() {
-  if (open_) CloseDevice();
+  if (device_open()) CloseDevice();
 }
 
 void SdlSound::ReportOnce(const std::string& where, const std::string& what, const std::string& why) {
   if (reported_.insert(where).second) diag::Report(where, what, why);
 }
 
+void SdlSound::Fill(void* self, std::uint8_t* stream, int length) {
+  static_cast<SdlSound*>(self)->voice_.Render(reinterpret_cast<std::int16_t*>(stream),
+                                              std::size_t(length) / sizeof(std::int16_t));
+}
+
 bool SdlSound::OpenDevice() {
-  if (open_) return true;
+  if (device_open()) return true;
   if (device_failed_) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     device_failed_ = true;
     ReportOnce("audio", "no audio output; sounds are skipped", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  SDL_AudioSpec want{};
+  want.freq = kLayout.rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = Uint8(kLayout.channels);
+  want.samples = 1024;
+  want.callback = &SdlSound::Fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to what the hardware takes, so the
+  // callback always writes the layout the sounds were decoded to.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
     device_failed_ = true;
-    ReportOnce("audio", "no audio device; sounds are skipped", Mix_GetError());
+    ReportOnce("audio", "no audio device; sounds are skipped", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_QuerySpec(&frequency_, &format_, &channels_);
-  Mix_Volume(-1, volume_ * MIX_MAX_VOLUME / 100);
-  open_ = true;
+  voice_.SetGain(GainOf(volume_));
+  device_ = device;
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SdlSound::CloseDevice() {
-  HaltAll();
-  Mix_CloseAudio();
+  // Closing waits for the callback's thread to end; the voice is ours after.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  Halt();
   // The whole subsystem: some drivers keep a thread of their own that wakes
   // while it is initialised.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  open_ = false;
   close_due_ = kForever;
 }
 
-void SdlSound::HaltAll() {
-  Mix_HaltChannel(-1);
-  if (current_) Mix_FreeChunk(current_);
-  current_ = nullptr;
+void SdlSound::Halt() {
+  std::vector<std::int16_t> done;
+  {
+    const DeviceLock lock(device_);
+    done = voice_.Halt();
+  }
+}
+
+SdlSound::VoiceState SdlSound::voice_state() const {
+  const DeviceLock lock(device_);
+  return {voice_.playing(), voice_.fading(), voice_.gain()};
 }
 
 void SdlSound::CloseIfSilent() {
-  if (!open_) {
+  if (!device_open()) {
     close_due_ = kForever;
     return;
   }
   // A device that plays slower than the clock still holds the sound.
-  if (Mix_Playing(-1) > 0) {
+  if (Playing()) {
     close_due_ = clock_.Now() + kDrainMs;
     return;
   }
   CloseDevice();
 }
 
-long long SdlSound::BytesPerSecond() const {
-  return (long long)frequency_ * channels_ * (SDL_AUDIO_BITSIZE(format_) / 8);
-}
-
-int SdlSound::LengthMs(const Mix_Chunk* chunk) const {
-  const long long bytes_per_second = BytesPerSecond();
-  return bytes_per_second > 0 ? int(chunk->alen * 1000LL / bytes_per_second) : 0;
-}
-
-std::string SdlSound::TooLong() { return "longer than " + std::to_string(kDecodedSoundBytes) + " bytes once decoded"; }
-
 void SdlSound::Play(const std::string& path, unsigned flags) {
-  if (open_) {
-    HaltAll();
+  if (device_open()) {
+    Halt();
     close_due_ = clock_.Now() + kDrainMs;
   }
   // Read through the same door as every other file: a FIFO or a device
   // behind the name cannot hold the program, an endless one cannot fill it.
-  const io::FileBytes file = io::ReadFile(path, io::limits::kSoundFileBytes);
-  if (!file.ok) return ReportOnce(path, "sound skipped", file.reason);
-  if (file.bytes.empty()) return ReportOnce(path, "sound skipped", "an empty file");
-  if (!OpenDevice()) return;
-  // The mixer holds a sound decoded at the device's rate: a small file of a
-  // long, slow recording would grow many times over. A WAV says its length.
-  const long long decoded = (long long)media::WavDurationMsOf(file.bytes) * BytesPerSecond() / 1000;
-  if (decoded > (long long)kDecodedSoundBytes) return ReportOnce(path, "sound skipped", TooLong());
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size())), 1);
-  if (!chunk) return ReportOnce(path, "sound skipped", Mix_GetError());
-  if (chunk->alen > kDecodedSoundBytes) {
-    Mix_FreeChunk(chunk);
-    return ReportOnce(path, "sound skipped", TooLong());
+  DecodedSound sound;
+  {
+    const io::FileBytes file = io::ReadFile(path, io::limits::kSoundFileBytes);
+    if (!file.ok) return ReportOnce(path, "sound skipped", file.reason);
+    if (file.bytes.empty()) return ReportOnce(path, "sound skipped", "an empty file");
+    if (device_failed_) return;
+    sound = DecodeWav(file.bytes, kLayout, kDecodedSoundBytes);
   }
-  const int channel = Mix_PlayChannel(-1, chunk, 0);
-  if (channel < 0) {
-    Mix_FreeChunk(chunk);
-    return ReportOnce(path, "sound skipped", Mix_GetError());
+  if (!sound.ok) return ReportOnce(path, "sound skipped", sound.reason);
+  if (sound.samples.empty() || !OpenDevice()) return;
+  const int length_ms = int((long long)sound.samples.size() * 2 * 1000 / kLayout.BytesPerSecond());
+  {
+    const DeviceLock lock(device_);
+    sound.samples = voice_.Start(std::move(sound.samples), kLayout.channels);
   }
-  const int length_ms = LengthMs(chunk);
+  sound.samples = {};
   if (flags & media::SND_ASYNC) {
-    current_ = chunk;
     close_due_ = clock_.Now() + length_ms + kDrainMs;
     return;
   }
@@ -118,23 +148,26 @@ void SdlSound::Play(const std::string& path, unsigned flags) {
   const Millis give_up = start + length_ms + 2000;
   clock_.Sleep(length_ms);
   constexpr Millis kStepMs = 5;
-  while (Mix_Playing(channel) && clock_.Now() < give_up) clock_.Sleep(kStepMs);
-  Mix_HaltChannel(channel);
-  Mix_FreeChunk(chunk);
+  while (Playing() && clock_.Now() < give_up) clock_.Sleep(kStepMs);
+  Halt();
   close_due_ = clock_.Now() + kDrainMs;
 }
 
 void SdlSound::Stop() {
-  if (!open_) return;
+  if (!device_open()) return;
   // A sound cut off mid-wave clicks; a few milliseconds of fade do not. The
-  // chunk stays until the next sound or the close.
-  Mix_FadeOutChannel(-1, kStopFadeMs);
+  // samples stay until the next sound or the close.
+  {
+    const DeviceLock lock(device_);
+    voice_.FadeOut(kLayout.rate * kStopFadeMs / 1000);
+  }
   close_due_ = clock_.Now() + kStopFadeMs + kDrainMs;
 }
 
 void SdlSound::SetVolume(int percent) {
   volume_ = std::clamp(percent, 0, 100);
-  if (open_) Mix_Volume(-1, volume_ * MIX_MAX_VOLUME / 100);
+  const DeviceLock lock(device_);
+  voice_.SetGain(GainOf(volume_));
 }
 
 } // namespace backend

@@ -1,8 +1,10 @@
-// The SDL backend's sound, over SDL2_mixer. The audio device is open only
-// while a sound plays: it opens at a Play and closes a little after the last
-// sound ended (once the device has played out what it was given, so the end
-// makes no click), which ends SDL's audio threads. The backend's wait calls
-// CloseIfSilent when CloseDue() comes.
+// The SDL backend's sound, on SDL's own audio: one sound at a time, decoded
+// whole into the device's layout and handed to the device's callback. The
+// audio device is open only while a sound plays: it opens at a Play once the
+// file has been read and decoded, and closes a little after the last sound
+// ended (once the device has played out what it was given, so the end makes
+// no click), with SDL's audio subsystem, which ends SDL's audio threads. The
+// backend's wait calls CloseIfSilent when CloseDue() comes.
 //
 // Stop fades the sound out over a few milliseconds; a new sound cuts the one
 // playing short, as the design's sound call does. A synchronous sound waits
@@ -11,13 +13,14 @@
 // file (and one for the device).
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sound_voice.h"
+#include "platform/backend/sdl/wav_decoder.h"
 #include "platform/media/sound.h"
-
-struct Mix_Chunk;
 
 namespace backend {
 
@@ -32,6 +35,8 @@ public:
   static constexpr unsigned kDecodedSoundBytes = 256u << 20;
   // Stop fades the sound out over this long.
   static constexpr int kStopFadeMs = 15;
+  // What the device is asked for; SDL converts if the hardware differs.
+  static constexpr DeviceLayout kLayout{44100, 2};
 
   explicit SdlSound(Backend& clock) : clock_(clock) {}
   ~SdlSound() override;
@@ -46,24 +51,28 @@ public:
   Millis CloseDue() const { return close_due_; }
   // Closes the device when nothing plays; otherwise looks again a little later.
   void CloseIfSilent();
-  bool device_open() const { return open_; }
+  bool device_open() const { return device_ != 0; }
+
+  // What the device's callback sees, read under the device's lock.
+  struct VoiceState {
+    bool playing = false, fading = false;
+    int gain = 0; // of SoundVoice::kUnity
+  };
+  VoiceState voice_state() const;
 
 private:
   bool OpenDevice();
   void CloseDevice();
-  void HaltAll();
-  long long BytesPerSecond() const;
-  int LengthMs(const Mix_Chunk* chunk) const;
-  static std::string TooLong();
+  void Halt();
+  bool Playing() const { return voice_state().playing; }
+  static void Fill(void* self, std::uint8_t* stream, int length);
   void ReportOnce(const std::string& where, const std::string& what, const std::string& why);
 
   Backend& clock_;
-  bool open_ = false;
+  std::uint32_t device_ = 0;   // SDL's id of the open device; 0 while closed
   bool device_failed_ = false; // the device could not be opened: no more tries
-  int frequency_ = 0, channels_ = 0;
-  unsigned short format_ = 0;
   int volume_ = 100;
-  Mix_Chunk* current_ = nullptr; // the asynchronous sound, which may still play
+  SoundVoice voice_; // shared with the callback: only under the device's lock
   Millis close_due_ = kForever;
   std::set<std::string> reported_;
 };

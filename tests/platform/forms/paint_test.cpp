@@ -186,4 +186,114 @@ TEST(Scale, EachPixelBecomesABlockAndPointersMapBack) {
   EXPECT_EQ(at_one[4 * 40 + 3], Rgb(kBlue));
 }
 
+// A picture box refreshed again while the framebuffer still holds what it
+// painted, and its look is unchanged, is not painted again. Whatever came
+// between, the refresh leaves the framebuffer and the screen as a repaint of
+// the whole window from scratch would.
+struct Covered : Stage {
+  Covered() {
+    cover.set_back_style(forms::BackStyle::Opaque);
+    cover.set_back_color(kRed);
+    cover.set_visible(false);
+    title.set_caption(u"Chapter 1");
+    title.set_back_style(forms::BackStyle::Transparent);
+    title.set_fore_color(gdi::RGB(255, 255, 255));
+    title.set_visible(false);
+  }
+  forms::Label title{main, "title", 192, 168, 209, 33};  // inside main
+  forms::Label cover{*this, "cover", 400, 300, 100, 50}; // over main
+};
+
+TEST(Painting, ARefreshOfAnUnchangedBoxShowsWhatAWholeRepaintShows) {
+  const struct {
+    const char* between;
+    std::function<void(Covered&)> op;
+  } cases[] = {
+      {"nothing", [](Covered&) {}},
+      {"drawing through its context", [](Covered& w) { gdi::SetPixelV(w.main.hDC(), 40, 50, kRed); }},
+      {"a clear in another colour",
+       [](Covered& w) {
+         w.main.set_back_color(kBlue);
+         w.main.Cls();
+       }},
+      {"a picture loaded", [](Covered& w) { w.main.LoadPicture(SolidPicture(300, 200, kBlue)); }},
+      {"a child shown", [](Covered& w) { w.title.set_visible(true); }},
+      {"a child shown, painted alone and hidden",
+       [](Covered& w) {
+         w.title.set_visible(true);
+         w.RefreshNow(w.title.RectInWindow());
+         w.title.set_visible(false);
+       }},
+      {"a control over it shown, painted alone and hidden",
+       [](Covered& w) {
+         w.cover.set_visible(true);
+         w.RefreshNow(w.cover.RectInWindow());
+         w.cover.set_visible(false);
+       }},
+      {"a child reaching past it painted",
+       [](Covered& w) {
+         w.marker.set_visible(true);
+         w.marker.set_picture(SolidPicture(32, 32, kBlue));
+         w.RefreshNow(w.marker.RectInWindow());
+         w.marker.set_visible(false);
+       }},
+      {"a part refreshed after drawing",
+       [](Covered& w) {
+         gdi::SetPixelV(w.main.hDC(), 300, 100, kBlue);
+         gdi::SetPixelV(w.main.hDC(), 10, 10, kBlue);
+         w.RefreshNow({250, 50, 100, 100});
+       }},
+      {"the frame taken away", [](Covered& w) { w.main.set_border_style(forms::Border::None); }},
+      {"moved", [](Covered& w) { w.main.Move(1, 0, 604, 400); }},
+      {"the window resized", [](Covered& w) { w.set_client_size(605, 520); }},
+      {"the window's background repainted",
+       [](Covered& w) {
+         w.set_back_color(kBlue);
+         w.RefreshNow();
+       }},
+  };
+  for (const auto& c : cases) {
+    test_support::UiHarness h;
+    auto& w = h.Make<Covered>();
+    w.marker.set_visible(false);
+    h.Start(w);
+    std::vector<gdi::COLORREF> refreshed, repainted;
+    std::vector<std::uint32_t> shown;
+    auto frame = [&w] {
+      std::vector<gdi::COLORREF> all;
+      for (int y = 0; y < 410; ++y)
+        for (int x = 0; x < 605; ++x) all.push_back(w.PixelAt(x, y));
+      return all;
+    };
+    h.Call([&] {
+      for (int y = 0; y < 396; y += 3) gdi::SetPixelV(w.main.hDC(), y, y, gdi::RGB(y % 256, 90, 200));
+      w.main.RefreshNow();
+      w.main.RefreshNow(); // the framebuffer holds it now
+      c.op(w);
+      w.main.RefreshNow();
+      refreshed = frame();
+      for (int y = 0; y < 410; ++y)
+        for (int x = 0; x < 605; ++x) shown.push_back(h.backend().PresentedPixel(w.native_id(), x, y));
+      w.RefreshNow();
+      repainted = frame();
+    });
+    const forms::Rect main = w.main.RectInWindow();
+    bool presented = true;
+    for (int y = main.y; y < main.y + main.height && y < 410; ++y)
+      for (int x = main.x; x < main.x + main.width && x < 605; ++x) {
+        const std::size_t i = std::size_t(y) * 605 + std::size_t(x);
+        presented = presented && shown[i] == Rgb(refreshed[i]);
+      }
+    // Outside main a refresh of main need not have shown what changed there.
+    bool same = true;
+    for (int y = main.y; y < main.y + main.height && y < 410; ++y)
+      for (int x = main.x; x < main.x + main.width && x < 605; ++x) {
+        const std::size_t i = std::size_t(y) * 605 + std::size_t(x);
+        same = same && refreshed[i] == repainted[i];
+      }
+    EXPECT_TRUE(same) << "after " << c.between;
+    EXPECT_TRUE(presented) << "after " << c.between;
+  }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,36 @@ TEST_F(FillTest, LargeAndWindingAreas) {
   SelectObject(snake.dc, old);
   DeleteObject(white);
   EXPECT_TRUE(PixelsAre(snake, [](int, int) { return kWhite; }));
+}
+
+// A solid rectangle filled straight gives FillRect's bytes and answer with a
+// brush of the colour, in every format, however the rectangle meets the bitmap.
+TEST_F(FillTest, SolidRectanglesMatchFillRectWithABrush) {
+  const RECT rects[] = {
+      {3, 2, 17, 9},   {0, 0, 1, 11},  {12, 0, 13, 11}, {0, 10, 13, 11},
+      {-4, -3, 5, 4},  {8, 6, 40, 30}, {-9, 4, 200, 5}, {20, 0, 30, 11},
+      {0, -5, 13, -1}, {5, 5, 5, 9},   {9, 3, 2, 8},    {-2147483647, -2147483647, 2147483647, 2147483647},
+  };
+  for (int bits : {1, 24, 32})
+    for (const RECT& r : rects)
+      for (COLORREF colour : {RGB(12, 200, 77), COLORREF(0xFF00FF80), RGB(255, 255, 255)}) {
+        Canvas straight(13, 11, bits), brushed(13, 11, bits);
+        straight.Fill(Noise(7, bits == 1));
+        brushed.Fill(Noise(7, bits == 1));
+        const bool filled = FillSolidRect(straight.dc, r, colour);
+        HBRUSH brush = CreateSolidBrush(colour);
+        EXPECT_EQ(filled, FillRect(brushed.dc, &r, brush) != 0);
+        DeleteObject(brush);
+        const BitmapView a = ViewBitmap(straight.bitmap), b = ViewBitmap(brushed.bitmap);
+        bool same = true;
+        for (int y = 0; y < a.height; ++y)
+          same = same && std::equal(a.row0 + std::ptrdiff_t(y) * a.stride,
+                                    a.row0 + std::ptrdiff_t(y) * a.stride + (a.width * a.bits_per_pixel + 7) / 8,
+                                    b.row0 + std::ptrdiff_t(y) * b.stride);
+        EXPECT_TRUE(same) << bits << " bits, rect " << r.left << "," << r.top << "," << r.right << "," << r.bottom
+                          << ", colour 0x" << std::hex << colour;
+      }
+  EXPECT_FALSE(FillSolidRect(nullptr, {0, 0, 1, 1}, 0));
 }
 
 } // namespace

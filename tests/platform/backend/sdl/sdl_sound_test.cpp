@@ -1,11 +1,10 @@
-// The mixer behind the SDL backend's sound, on SDL's dummy audio driver: no
+// The SDL backend's sound, on SDL's dummy audio driver: no
 // sound card needed. The first tests keep time on the headless backend's
 // virtual clock; the device's life is watched on the real SDL backend
 // (dummy video), whose waits close the device.
 #include "platform/backend/sdl/sdl_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -100,24 +99,23 @@ TEST_F(SdlSoundTest, PlaysOneSoundAtATimeAndWaitsForASynchronousOne) {
   sound.Play(long_sound, media::SND_ASYNC);
   if (NoDevice()) GTEST_SKIP() << "no dummy audio driver: " << lines_[0];
   EXPECT_EQ(clock.slept(), 0) << "an asynchronous sound returns at once";
-  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_TRUE(sound.voice_state().playing);
   EXPECT_EQ(sound.CloseDue(), 10000 + SdlSound::kDrainMs) << "the device may close once the sound has played out";
   sound.Play(long_sound, media::SND_ASYNC);
-  EXPECT_EQ(Mix_Playing(-1), 1) << "a new sound stops the one playing";
+  EXPECT_TRUE(sound.voice_state().playing) << "a new sound stops the one playing";
 
   sound.SetVolume(50);
-  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(sound.voice_state().gain, SoundVoice::kUnity / 2);
   sound.Play(short_sound, media::SND_SYNC);
   EXPECT_GE(clock.slept(), 50) << "a synchronous sound waits through the backend's sleep";
   EXPECT_LE(clock.slept(), 50 + 2000 + 5) << "the wait is bounded by the sound's length";
-  EXPECT_EQ(Mix_Playing(-1), 0) << "the synchronous sound is over when Play returns";
+  EXPECT_FALSE(sound.voice_state().playing) << "the synchronous sound is over when Play returns";
 
   sound.Play(long_sound, media::SND_ASYNC);
   sound.Stop();
-  for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-    if (Mix_Playing(channel)) {
-      EXPECT_EQ(Mix_FadingChannel(channel), MIX_FADING_OUT) << "Stop fades out, no click";
-    }
+  const SdlSound::VoiceState stopped = sound.voice_state();
+  if (stopped.playing) {
+    EXPECT_TRUE(stopped.fading) << "Stop fades out, no click";
   }
   EXPECT_EQ(sound.CloseDue(), clock.Now() + SdlSound::kStopFadeMs + SdlSound::kDrainMs);
   EXPECT_TRUE(lines_.empty()) << lines_[0];
@@ -144,7 +142,8 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
       {dir_.string(), "a folder"},
       {big, "larger than"},
       {Write("empty.wav", ""), "empty"},
-      {Write("garbage.wav", std::string(300, 'x')), ""}, // the decoder's own words
+      {Write("garbage.wav", std::string(300, 'x')), ""},          // the decoder's own words
+      {Write("cut.wav", Wav(8000, 1, 8, 400).substr(0, 30)), ""}, // cut inside its format chunk
   };
   HeadlessBackend clock;
   SdlSound sound(clock);
@@ -167,6 +166,50 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
   ASSERT_EQ(lines_.size(), 1u);
   EXPECT_NE(lines_[0].find("once decoded"), std::string::npos) << lines_[0];
   EXPECT_LT(PeakRssKiB() - peak_before, 100 * 1024) << "the 286 MB were never made";
+}
+
+// SDL's disk driver writes what the device is given to a file, at a buffer
+// a millisecond: the sound as the callback hands it over, on the real clock.
+TEST_F(SdlSoundTest, TheDeviceIsGivenTheWholeSoundAtItsVolume) {
+  const std::string out = (dir_ / "device.raw").string();
+  fs::remove(out);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
+  if (!sdl) GTEST_SKIP() << "no dummy video driver";
+  auto& sound = static_cast<SdlSound&>(sdl->Sound());
+  // 4000 frames of stereo (about 91 ms) at the device's own layout, so the
+  // samples reach it unconverted: a ramp, the right channel its negative.
+  constexpr int kFrames = 4000;
+  std::string pcm;
+  for (int f = 0; f < kFrames; ++f) {
+    pcm += test_support::WavLe16(unsigned(f * 8) & 0xFFFF);
+    pcm += test_support::WavLe16(unsigned(-f * 8) & 0xFFFF);
+  }
+  std::string wav = Wav(44100, 2, 16, unsigned(pcm.size()));
+  wav.replace(wav.size() - pcm.size(), pcm.size(), pcm);
+  const std::string ramp = Write("ramp.wav", wav);
+
+  sound.SetVolume(50);
+  const Millis start = sdl->Now();
+  sound.Play(ramp, media::SND_SYNC);
+  if (NoDevice()) GTEST_SKIP() << "no disk audio driver: " << lines_[0];
+  EXPECT_GE(sdl->Now() - start, 90) << "the synchronous sound takes its length";
+  sdl.reset(); // closes the device and its file
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+
+  std::ifstream file(out, std::ios::binary);
+  std::vector<std::int16_t> got(kFrames * 2);
+  file.read(reinterpret_cast<char*>(got.data()), std::streamsize(got.size() * 2));
+  ASSERT_EQ(file.gcount(), std::streamsize(got.size() * 2)) << "the whole sound reached the device";
+  for (int f = 0; f < kFrames; ++f) {
+    ASSERT_EQ(got[f * 2], f * 4) << "frame " << f << ", left, at half volume";
+    ASSERT_EQ(got[f * 2 + 1], -f * 4) << "frame " << f << ", right";
+  }
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
 }
 
 TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {

@@ -1,0 +1,49 @@
+// Row loops of the block transfers: raster operations over words of colour
+// pixels or bytes of eight monochrome pixels, and the conversions between the
+// two formats. Internal to platform/gdi; blit.cpp picks one loop a call.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/rop.h"
+
+namespace gdi::rows {
+
+using u32 = std::uint32_t;
+using u8 = std::uint8_t;
+
+template <class T>
+struct RowArgs {
+  RopKernel<T> kernel;
+  T pattern;
+  T mask; // the bits a value may hold: 0x00FFFFFF for colour, 0xFF for monochrome
+};
+// d[i] = op(pattern, s[i], d[i]) for i < n; s is null for operations without a source.
+template <class T>
+using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a);
+
+// The operations with a loop of their own; every other takes the general one.
+enum class RowKind { kGeneral, kCopy, kAnd, kPaint, kXor, kAndNot, kNotCopy, kInvert, kPatCopy };
+RowKind KindOf(unsigned index);
+
+RowFn<u32> ColourRow(RowKind kind);
+RowFn<u8> MonoRow(RowKind kind);
+// The general evaluation a word at a time: the reference the loops are tested against.
+RowFn<u32> ReferenceColourRow();
+RowFn<u8> ReferenceMonoRow();
+
+// d[i] = s[-i]: a mirrored row.
+void ReverseCopy(u32* d, const u32* s, int n);
+
+// Bit i of a monochrome row (bit 7 of bits[0] is bit 0) as a colour word:
+// `one` where it is set, else `zero`. Expand stores the words; And and Or
+// combine them into d.
+void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out);
+void AndBits(u32* d, const u8* bits, int n, u32 one, u32 zero);
+void OrBits(u32* d, const u8* bits, int n, u32 one, u32 zero);
+
+// Colour words packed into bits from bit `offset` of out[0] on: 1 where a
+// word equals `one` under the colour mask. The bytes written hold nothing else.
+void PackEquals(const u32* in, int n, u32 one, int offset, u8* out);
+
+} // namespace gdi::rows

@@ -1,0 +1,76 @@
+#include "platform/io/child_answer.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace io {
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+} // namespace
+
+ChildAnswer::ChildAnswer(const std::function<std::string()>& question) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string answer = question();
+    // _exit: the parent's exit handlers and buffers are not the child's.
+    ::_exit(answer.size() <= kMaxBytes && WriteAll(fds[1], answer) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return;
+  }
+  child_ = pid;
+  pipe_ = fds[0];
+}
+
+ChildAnswer::~ChildAnswer() { Take(); }
+
+std::optional<std::string> ChildAnswer::Take() {
+  if (child_ < 0) return std::nullopt;
+  std::string answer;
+  bool whole = true;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipe_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) whole = false;
+    if (n <= 0) break;
+    if (answer.size() + static_cast<std::size_t>(n) > kMaxBytes) {
+      whole = false;
+      break;
+    }
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_); // a child still writing gets EPIPE and ends
+  int status = 0;
+  pid_t waited;
+  while ((waited = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {}
+  child_ = -1;
+  pipe_ = -1;
+  // No child to wait for (SIGCHLD ignored): the end of the pipe is all there is.
+  const bool ended_well = waited < 0 ? errno == ECHILD : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!whole || !ended_well) return std::nullopt;
+  return answer;
+}
+
+} // namespace io

@@ -1,0 +1,93 @@
+// Random transfers, each run twice: through the fast paths, and with them
+// off through the reference (a pixel at a time, a word at a time). Every
+// operation, format pairing, extent sign, scale, bit offset and clipping
+// case must give the same pixels.
+#include <random>
+#include <vector>
+
+#include "platform/gdi/rop.h"
+#include "tests/platform/gdi/raster_fixture.h"
+
+namespace gdi {
+namespace {
+
+using FastPathTest = RasterTest;
+
+// A few colours, so that colour-to-monochrome transfers meet the key often.
+constexpr COLORREF kPalette[] = {RGB(255, 0, 128), RGB(255, 255, 255), 0, RGB(12, 200, 77), RGB(255, 0, 129)};
+
+struct Transfer {
+  int src_bpp, dest_bpp, src_w, src_h, dest_w, dest_h;
+  int x, y, w, h, sx, sy, sw, sh;
+  DWORD rop;
+  COLORREF brush, src_bk, dest_bk, dest_text;
+  bool same_bitmap; // the source is the destination
+  unsigned seed;
+};
+
+Transfer RandomTransfer(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto colour = [&] { return kPalette[pick(0, 4)]; };
+  const int bpps[] = {1, 24, 32};
+  // Half the cases use the operations with loops of their own.
+  const DWORD named[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, DSTANDNOTSRC, NOTSRCCOPY, DSTINVERT, PATCOPY};
+  Transfer t{};
+  t.src_bpp = bpps[pick(0, 2)];
+  t.dest_bpp = bpps[pick(0, 2)];
+  t.same_bitmap = pick(0, 9) == 0;
+  if (t.same_bitmap) t.src_bpp = t.dest_bpp;
+  t.src_w = pick(1, 90), t.src_h = pick(1, 4);
+  t.dest_w = pick(1, 90), t.dest_h = pick(1, 4);
+  if (t.same_bitmap) t.src_w = t.dest_w, t.src_h = t.dest_h;
+  // Rectangles that may hang over any edge, run either way, at unit scale or stretched.
+  t.w = pick(0, 3) ? pick(0, 90) : pick(-90, 0), t.h = pick(0, 3) ? pick(0, 5) : pick(-5, 0);
+  t.x = pick(-10, t.dest_w + 10), t.y = pick(-2, t.dest_h + 2);
+  t.sx = pick(-10, t.src_w + 10), t.sy = pick(-2, t.src_h + 2);
+  const int scale = pick(0, 3);
+  t.sw = scale < 2 ? t.w : scale == 2 ? -t.w : pick(-90, 90);
+  t.sh = pick(0, 2) ? t.h : pick(-5, 5);
+  t.rop = pick(0, 1) ? named[pick(0, 7)] : DWORD(pick(0, 255)) << 16;
+  t.brush = colour(), t.src_bk = colour(), t.dest_bk = colour(), t.dest_text = colour();
+  t.seed = unsigned(rng());
+  return t;
+}
+
+// The destination's pixels after the transfer.
+std::vector<COLORREF> PixelsAfter(const Transfer& t) {
+  Canvas src(t.src_w, t.src_h, t.src_bpp), dest(t.dest_w, t.dest_h, t.dest_bpp);
+  std::mt19937 fill(t.seed);
+  for (Canvas* c : {&src, &dest}) c->Fill([&](int, int) { return kPalette[fill() % 5]; });
+  HBRUSH brush = CreateSolidBrush(t.brush);
+  HGDIOBJ old = SelectObject(dest.dc, brush);
+  SetBkColor(src.dc, t.src_bk);
+  SetBkColor(dest.dc, t.dest_bk);
+  SetTextColor(dest.dc, t.dest_text);
+  HDC from = t.same_bitmap ? dest.dc : src.dc;
+  if (t.same_bitmap) SetBkColor(dest.dc, t.src_bk);
+  EXPECT_TRUE(StretchBlt(dest.dc, t.x, t.y, t.w, t.h, from, t.sx, t.sy, t.sw, t.sh, t.rop));
+  std::vector<COLORREF> out;
+  for (int y = 0; y < t.dest_h; ++y)
+    for (int x = 0; x < t.dest_w; ++x) out.push_back(dest.At(x, y));
+  SelectObject(dest.dc, old);
+  DeleteObject(brush);
+  return out;
+}
+
+TEST_F(FastPathTest, RandomTransfersMatchTheReference) {
+  std::mt19937 rng(20261224);
+  for (int i = 0; i < 4000; ++i) {
+    const Transfer t = RandomTransfer(rng);
+    const std::vector<COLORREF> fast = PixelsAfter(t);
+    UseFastRops(false);
+    const std::vector<COLORREF> reference = PixelsAfter(t);
+    UseFastRops(true);
+    ASSERT_EQ(fast, reference) << "case " << i << ": rop 0x" << std::hex << t.rop << std::dec << ", " << t.src_bpp
+                               << " to " << t.dest_bpp << " bits, " << t.src_w << "x" << t.src_h << " to " << t.dest_w
+                               << "x" << t.dest_h << ", dest " << t.x << "," << t.y << " " << t.w << "x" << t.h
+                               << ", source " << t.sx << "," << t.sy << " " << t.sw << "x" << t.sh
+                               << (t.same_bitmap ? ", one bitmap" : "");
+  }
+}
+
+} // namespace
+} // namespace gdi

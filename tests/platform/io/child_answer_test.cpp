@@ -1,0 +1,49 @@
+// An answer worked out in a child process comes back whole, and a child
+// that fails or answers too much gives no answer rather than a wrong one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/io/child_answer.h"
+
+namespace {
+
+TEST(ChildAnswer, BringsBackWhatTheChildWorkedOut) {
+  const pid_t parent = ::getpid();
+  // More than a pipe holds at once: the parent must read while the child writes.
+  const std::string big(200 * 1000, 'x');
+  io::ChildAnswer empty([] { return std::string(); });
+  io::ChildAnswer own_pid([] { return std::to_string(::getpid()); });
+  io::ChildAnswer long_answer([&] { return big; });
+  EXPECT_EQ(empty.Take(), "");
+  const std::optional<std::string> pid = own_pid.Take();
+  ASSERT_TRUE(pid);
+  EXPECT_NE(*pid, std::to_string(parent)) << "asked in another process";
+  EXPECT_EQ(long_answer.Take(), std::nullopt) << "above kMaxBytes";
+  const std::string most(io::ChildAnswer::kMaxBytes, 'y');
+  EXPECT_EQ(io::ChildAnswer([&] { return most; }).Take(), most);
+}
+
+TEST(ChildAnswer, AChildThatDiesGivesNoAnswer) {
+  io::ChildAnswer killed([]() -> std::string {
+    const std::string half = "/usr/share/fonts/half";
+    ::raise(SIGKILL);
+    return half;
+  });
+  io::ChildAnswer failed([]() -> std::string { ::_exit(3); });
+  EXPECT_EQ(killed.Take(), std::nullopt);
+  EXPECT_EQ(failed.Take(), std::nullopt);
+  EXPECT_EQ(failed.Take(), std::nullopt) << "taken once";
+}
+
+TEST(ChildAnswer, AnswersWhenChildrenAreReapedByTheSystem) {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &old);
+  io::ChildAnswer answer([] { return std::string("ja"); });
+  EXPECT_EQ(answer.Take(), "ja");
+  ::sigaction(SIGCHLD, &old, nullptr);
+}
+
+} // namespace
