@@ -44,7 +44,16 @@ void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& l
   if (look.shown) ShowElement(pair, 0, look.art);
 }
 
+constexpr const char* kBackground = "title.png";
+constexpr const char* kButtonArt[] = {"new", "load", "end", "info", "aboutnn"};
+
 } // namespace
+
+std::vector<std::string> TitleMenuArt() {
+  std::vector<std::string> files{kBackground};
+  for (const char* art : kButtonArt) files.push_back(std::string(art) + "_0.png");
+  return files;
+}
 
 std::u16string VersionText(const forms::Version& version) {
   auto text = [](int n) { return Module1::NumberText(std::int16_t(n)); };
@@ -52,7 +61,7 @@ std::u16string VersionText(const forms::Version& version) {
 }
 
 Form0::Form0() : Window("Form0") {
-  dialogs::SetUpTitlelessWindow(*this, 300, 300, "title.png");
+  dialogs::SetUpTitlelessWindow(*this, 300, 300, kBackground);
   set_resizable(true);
 
   auto hover = [](forms::ControlArray<forms::PictureBox>& pair, const char* art) {

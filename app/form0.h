@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/forms/forms.h"
 
@@ -16,6 +17,10 @@ inline constexpr std::u16string_view kVersionTitle = u"ﾊﾞｰｼﾞｮﾝ情�
 // "ルミナ ノクターン Ver." + major + "." + minor + revision (no dot between
 // the last two): 1.0.0 reads Ver.1.00.
 std::u16string VersionText(const forms::Version& version);
+
+// The art/ files the menu may show as it opens (its background and each
+// button's normal image), for a caller that decodes them ahead.
+std::vector<std::string> TitleMenuArt();
 
 class Form0 : public forms::Window {
 public:

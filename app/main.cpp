@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
-  app::StartupCheck startup; // looks for a Japanese face while the display opens
+  // Looks for a Japanese face, and decodes the title menu's art, while the
+  // display opens; a jump into a chapter shows no title menu.
+  app::StartupCheck startup(options.chapter ? std::vector<std::string>{} : app::TitleMenuArt());
   // The class the desktop entry's StartupWMClass names.
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why

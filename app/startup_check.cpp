@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
 #include "platform/backend/sdl/startup_message.h"
 #include "platform/diag/diagnostics.h"
 #include "platform/forms/forms.h"
@@ -10,6 +14,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/read_file.h"
 #include "platform/io/utf.h"
+#include "platform/media/picture_handoff.h"
 #include "state/save_notice.h"
 
 namespace app {
@@ -56,11 +61,44 @@ void InstallSaveFailureBox() {
       [](const std::u16string& text) { forms::MsgBox(text, io::Utf8ToUtf16(kStartupTitle)); });
 }
 
-StartupCheck::StartupCheck() : fonts_([] { return gdi::JapaneseFaceFile(); }) {}
+namespace {
+
+// The child's answer: the face file's length (4 bytes) and name, then the
+// packed pictures.
+constexpr std::size_t kMaxAnswerBytes = 4u << 20;
+
+std::string LookUpAhead(const std::vector<std::string>& art) {
+  const std::string face = gdi::JapaneseFaceFile();
+  const std::uint32_t length = std::uint32_t(face.size());
+  std::string answer(reinterpret_cast<const char*>(&length), sizeof length);
+  answer += face;
+  for (const std::string& name : art)
+    if (const std::optional<std::string> path = io::ResolveAppPath("art/" + name))
+      media::PackPicture(*path, kMaxAnswerBytes, &answer);
+  return answer;
+}
+
+// The face file named by an answer, the pictures taken into the cache.
+std::optional<std::string> TakeAnswer(std::string_view answer) {
+  std::uint32_t length = 0;
+  if (answer.size() < sizeof length) return std::nullopt;
+  std::memcpy(&length, answer.data(), sizeof length);
+  answer.remove_prefix(sizeof length);
+  if (length > answer.size()) return std::nullopt;
+  std::string face(answer.substr(0, length));
+  media::UnpackIntoPictureCache(answer.substr(length));
+  return face;
+}
+
+} // namespace
+
+StartupCheck::StartupCheck(const std::vector<std::string>& art_ahead)
+    : ahead_([art_ahead] { return LookUpAhead(art_ahead); }, kMaxAnswerBytes) {}
 
 int StartupCheck::Finish() {
   // A child that could not answer leaves the question to this process.
-  std::optional<std::string> japanese_face = fonts_.Take();
+  const std::optional<std::string> answer = ahead_.Take();
+  std::optional<std::string> japanese_face = answer ? TakeAnswer(*answer) : std::nullopt;
   if (!japanese_face) japanese_face = gdi::JapaneseFaceFile();
   InstallSaveFailureBox();
   const std::vector<std::string> problems = StartupProblems(*japanese_face);

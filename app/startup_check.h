@@ -24,19 +24,20 @@ void InstallSaveFailureBox();
 
 // Made by main before the display is opened: the font lookup (fontconfig's
 // start costs a few milliseconds) runs in a child process meanwhile, which
-// keeps this one single-threaded while SDL opens the display.
+// keeps this one single-threaded while SDL opens the display. The child also
+// decodes the given art/ files, which Finish() puts in the picture cache.
 // Finish() once the toolkit stands: with a problem, SDL's simple message box
 // and the same text on standard error, and the exit status to return
 // (non-zero); 0 to play on, with failed saves told in a message box.
 class StartupCheck {
 public:
-  StartupCheck();
+  explicit StartupCheck(const std::vector<std::string>& art_ahead = {});
   StartupCheck(const StartupCheck&) = delete;
   StartupCheck& operator=(const StartupCheck&) = delete;
   int Finish();
 
 private:
-  io::ChildAnswer fonts_;
+  io::ChildAnswer ahead_;
 };
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include "draw/draw_effect.h"
 #include "draw/transparency_rows.h"
 #include "draw/vector_rows.h"
+#include "draw/wide_effect_rows.h"
 #include "draw/working_parts.h"
 
 namespace DrawEffect::detail {
@@ -20,6 +21,9 @@ using namespace gdi;
 namespace {
 
 bool fused_paths = true;
+bool wide_rows = true;
+
+bool WideRowsOn() { return wide_rows && WideRowsAvailable(); }
 
 Word WordOf(COLORREF c) { return Word(GetRValue(c)) << 16 | Word(GetGValue(c)) << 8 | Word(GetBValue(c)); }
 
@@ -246,6 +250,7 @@ void RunDisabled(const Region& region, const TransparencyRows& mask, Colours c) 
 
 void UseFusedPaths(bool on) { fused_paths = on; }
 bool FusedPathsOn() { return fused_paths; }
+void UseWideRows(bool on) { wide_rows = on; }
 
 bool ApplyFused(FusedEffect effect, HDC dest_dc, int x, int y, int width, int height) {
   Region region;
@@ -268,6 +273,17 @@ bool ApplyFused(FusedEffect effect, HDC dest_dc, int x, int y, int width, int he
     return true;
   }
   std::vector<Word> t(std::size_t(width), 0);
+  if (effect == FusedEffect::TintGray && WideRowsOn()) {
+    // In key mode the row tells the key colour itself.
+    const bool edge_mode = mask_mode != -1;
+    const TintGrayRowsWide tint(c.effect, c.transparent);
+    for (int j = 0; j < height; ++j) {
+      Word* row = region.Row(j);
+      if (edge_mode) mask.Fill(j, row, 0, width, t.data());
+      tint.Row(row, width, edge_mode ? t.data() : nullptr);
+    }
+    return true;
+  }
   const PatternRows pattern(plan.tile ? *plan.tile : kCheckerboard, plan.tile ? width : 0);
   const std::vector<Word> no_pattern(plan.tile ? 0 : std::size_t(width), 0);
   for (int j = 0; j < height; ++j) {
@@ -289,10 +305,16 @@ bool CrossFadeFused(HDC dest_dc, int x, int y, int width, int height, HDC source
   const TransparencyRows mask(width, height, rows, mask_mode != -1, WordOf(ToRgb(mask_color)));
   SizePixelBuffer(width, height, 2);
   std::vector<Word> t(static_cast<std::size_t>(width));
+  const bool wide = WideRowsOn(), edge_mode = mask_mode != -1;
   for (int j = 0; j < height; ++j) {
     const Word* s = source.Row(j);
+    if (wide && !edge_mode) {
+      CrossFadeRowWide(dest.Row(j), s, width, nullptr, mask.colour(), level);
+      continue;
+    }
     mask.Fill(j, s, 0, width, t.data());
-    CrossFadeRow(dest.Row(j), s, t.data(), width, level);
+    if (wide) CrossFadeRowWide(dest.Row(j), s, width, t.data(), 0, level);
+    else CrossFadeRow(dest.Row(j), s, t.data(), width, level);
   }
   return true;
 }

@@ -14,6 +14,8 @@ namespace DrawEffect::detail {
 // Tests turn the one-pass paths off to prove them against the raster steps.
 void UseFusedPaths(bool on);
 bool FusedPathsOn();
+// And the 256-bit rows, where the machine has them, to prove the portable ones.
+void UseWideRows(bool on);
 
 enum class FusedEffect {
   FillKeyColor,

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace io {
 namespace {
+
+// Linux lets anyone raise a pipe to 1 MiB (/proc/sys/fs/pipe-max-size).
+constexpr std::size_t kMaxPipeBytes = 1u << 20;
 
 bool WriteAll(int fd, const std::string& text) {
   const char* p = text.data();
@@ -24,15 +28,18 @@ bool WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
-ChildAnswer::ChildAnswer(const std::function<std::string()>& question) {
+ChildAnswer::ChildAnswer(const std::function<std::string()>& question, std::size_t max_bytes) : max_bytes_(max_bytes) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  // Room for the whole answer where the system allows: the child then writes
+  // it at once and ends, instead of waiting for every 64 KiB to be read.
+  ::fcntl(fds[1], F_SETPIPE_SZ, int(std::min<std::size_t>(max_bytes, kMaxPipeBytes)));
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
     const std::string answer = question();
     // _exit: the parent's exit handlers and buffers are not the child's.
-    ::_exit(answer.size() <= kMaxBytes && WriteAll(fds[1], answer) ? 0 : 1);
+    ::_exit(answer.size() <= max_bytes_ && WriteAll(fds[1], answer) ? 0 : 1);
   }
   ::close(fds[1]);
   if (pid < 0) {
@@ -48,14 +55,15 @@ ChildAnswer::~ChildAnswer() { Take(); }
 std::optional<std::string> ChildAnswer::Take() {
   if (child_ < 0) return std::nullopt;
   std::string answer;
+  answer.reserve(std::min(max_bytes_, kMaxPipeBytes));
   bool whole = true;
-  char buffer[4096];
+  char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(pipe_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) whole = false;
     if (n <= 0) break;
-    if (answer.size() + static_cast<std::size_t>(n) > kMaxBytes) {
+    if (answer.size() + static_cast<std::size_t>(n) > max_bytes_) {
       whole = false;
       break;
     }

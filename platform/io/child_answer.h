@@ -17,10 +17,8 @@ namespace io {
 
 class ChildAnswer {
 public:
-  // Answers above this many bytes are no answer.
-  static constexpr std::size_t kMaxBytes = 64 * 1024;
-
-  explicit ChildAnswer(const std::function<std::string()>& question);
+  // Answers above max_bytes are no answer.
+  ChildAnswer(const std::function<std::string()>& question, std::size_t max_bytes);
   ~ChildAnswer(); // waits for the child if Take() was not called
   ChildAnswer(const ChildAnswer&) = delete;
   ChildAnswer& operator=(const ChildAnswer&) = delete;
@@ -33,6 +31,7 @@ public:
 private:
   pid_t child_ = -1;
   int pipe_ = -1;
+  std::size_t max_bytes_;
 };
 
 } // namespace io

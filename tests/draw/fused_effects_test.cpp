@@ -1,6 +1,7 @@
 // The one-pass mask effects against their raster steps, on random regions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -12,14 +13,20 @@ namespace {
 
 using namespace DrawEffect;
 using DrawEffect::detail::UseFusedPaths;
+using DrawEffect::detail::UseWideRows;
 
 class FusedEffects : public DrawTest {
 protected:
   void TearDown() override {
     UseFusedPaths(true);
+    UseWideRows(true);
     DrawTest::TearDown();
   }
 };
+
+// TintGray and CrossFade have 256-bit rows where the machine allows and
+// portable ones elsewhere: each test of them runs both.
+constexpr bool kRowKinds[] = {true, false};
 
 using Effect = std::function<void(gdi::HDC, int, int, int, int)>;
 
@@ -32,6 +39,14 @@ std::vector<std::uint32_t> BitsOf(const Canvas& c) {
     out.insert(out.end(), row, row + v.width);
   }
   return out;
+}
+
+// Writes 0xTTRRGGBB words straight into a canvas's bitmap, top byte and all.
+void SetBits(Canvas& c, const std::vector<std::uint32_t>& words) {
+  const gdi::BitmapView v = gdi::ViewBitmap(c.bitmap());
+  for (int y = 0; y < v.height; ++y)
+    std::memcpy(v.row0 + std::ptrdiff_t(y) * v.stride, words.data() + std::size_t(y) * std::size_t(v.width),
+                sizeof(std::uint32_t) * std::size_t(v.width));
 }
 
 // Regions inside, at the edges of and across the canvas (the last fall back
@@ -71,6 +86,7 @@ TEST_F(FusedEffects, GiveTheRasterStepsPixelsOnRandomRegions) {
     mask_mode = rng() % 2 ? -1 : 0;
     effect_color = rng() % 3 == 0 ? 0 : COLORREF(rng() & 0xFFFFFF);
     level = int(rng() % 257);
+    UseWideRows(round % 2 == 0);
     for (const auto& [name, effect] : effects) {
       SCOPED_TRACE(::testing::Message() << "round " << round << ", " << name << " on (" << x << ", " << y << ", " << w
                                         << ", " << h << ") of " << cw << " x " << ch << ", mask mode " << mask_mode);
@@ -95,12 +111,87 @@ TEST_F(FusedEffects, TintGrayRoundsLikeTheRasterStepsOnEveryTie) {
   const int w = 86, h = int(pixels.size()) / w;
   pixels.resize(std::size_t(w * h));
   effect_color = RGB(255, 255, 255);
-  Canvas raster(w, h, pixels), fused(w, h, pixels);
+  Canvas raster(w, h, pixels);
   UseFusedPaths(false);
   TintGray(raster.dc(), 0, 0, w, h);
   UseFusedPaths(true);
-  TintGray(fused.dc(), 0, 0, w, h);
-  EXPECT_TRUE(SamePixels(fused.Get(), raster.Get(), w));
+  for (bool wide : kRowKinds) {
+    SCOPED_TRACE(::testing::Message() << (wide ? "wide rows" : "portable rows"));
+    UseWideRows(wide);
+    Canvas fused(w, h, pixels);
+    TintGray(fused.dc(), 0, 0, w, h);
+    EXPECT_TRUE(SamePixels(fused.Get(), raster.Get(), w));
+  }
+}
+
+// Grey pixels, whose grey level is their channel value, under effect
+// colours that give each channel every value from 0 to 255.
+TEST_F(FusedEffects, TintGrayScalesEveryGreyLevelByEveryEffectChannelValue) {
+  Pixels greys;
+  for (int v = 0; v < 256; ++v) greys.push_back(v % 37 == 5 ? kKey : RGB(v, v, v));
+  for (int e = 0; e < 256; ++e) {
+    effect_color = RGB(e, 255 - e, (7 * e + 3) % 256);
+    SCOPED_TRACE(::testing::Message() << "effect colour " << Hex(effect_color));
+    Canvas raster(256, 1, greys);
+    UseFusedPaths(false);
+    TintGray(raster.dc(), 0, 0, 256, 1);
+    UseFusedPaths(true);
+    for (bool wide : kRowKinds) {
+      UseWideRows(wide);
+      Canvas fused(256, 1, greys);
+      TintGray(fused.dc(), 0, 0, 256, 1);
+      ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), 256)) << (wide ? "wide rows" : "portable rows");
+    }
+  }
+}
+
+// Rows shorter than eight pixels or with a few left over, input pixels with
+// their top byte set (the key is matched without it), colours whose double
+// grey level misses the half, both mask modes: the whole bitmap, top bytes
+// too, as the raster steps leave it.
+TEST_F(FusedEffects, TintGrayAndCrossFadeGiveTheRasterStepsBitsOnOddSizes) {
+  std::mt19937 rng(17);
+  const std::uint32_t key = 0xFF0080, missed_half = 0xB30004; // b 4, g 0, r 179: 35.5 in exact sums
+  auto random_words = [&](int count) {
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
+    for (std::uint32_t& p : words) {
+      const std::uint32_t colour = rng() % 4 == 0 ? key : rng() % 4 == 0 ? missed_half : rng() & 0xFFFFFF;
+      p = colour | (rng() % 2 ? rng() << 24 : 0);
+    }
+    return words;
+  };
+  const std::pair<int, int> sizes[] = {{1, 1}, {3, 7}, {8, 1}, {9, 2}, {15, 3}, {601, 2}};
+  for (const std::pair<int, int>& size : sizes)
+    for (int mode : {-1, 0})
+      for (bool wide : kRowKinds) {
+        const int w = size.first, h = size.second;
+        SCOPED_TRACE(::testing::Message()
+                     << w << " x " << h << ", mask mode " << mode << ", " << (wide ? "wide rows" : "portable rows"));
+        mask_mode = mode;
+        effect_color = COLORREF(rng() & 0xFFFFFF);
+        const std::vector<std::uint32_t> dest = random_words(w * h), source = random_words(w * h);
+        const int levels[] = {0, 1, 127, 128, 255, 256, int(rng() % 257)};
+        const int level = levels[rng() % 7];
+        Canvas raster(w, h), fused(w, h), source_canvas(w, h);
+        SetBits(source_canvas, source);
+        const std::function<void(gdi::HDC)> effects[] = {
+            [&](gdi::HDC dc) { TintGray(dc, 0, 0, w, h); },
+            [&](gdi::HDC dc) { CrossFade(dc, 0, 0, w, h, source_canvas.dc(), 0, 0, std::int16_t(level)); },
+        };
+        for (const auto& effect : effects) {
+          SetBits(raster, dest);
+          SetBits(fused, dest);
+          UseFusedPaths(false);
+          effect(raster.dc());
+          UseFusedPaths(true);
+          UseWideRows(wide);
+          effect(fused.dc());
+          ASSERT_TRUE(BitsOf(fused) == BitsOf(raster)) << "level " << level;
+          if (w * h > 8) {
+            ASSERT_NE(BitsOf(fused), dest); // the effect did something
+          }
+        }
+      }
 }
 
 // Every pair of destination and source channel values at every level, in
@@ -118,15 +209,20 @@ TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLeve
   Canvas raster(256, 256), fused(256, 256);
   for (int level = 0; level <= 256; ++level) {
     SCOPED_TRACE(::testing::Message() << "level " << level);
-    for (Canvas* c : {&raster, &fused}) gdi::BitBlt(c->dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
+    gdi::BitBlt(raster.dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
     UseFusedPaths(false);
     CrossFade(raster.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
     UseFusedPaths(true);
-    CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
-    const std::vector<std::uint32_t> want = BitsOf(raster), got = BitsOf(fused);
-    ASSERT_TRUE(want == got);
-    if (level == 128) {
-      ASSERT_NE(BitsOf(start), got); // the blend did change pixels
+    const std::vector<std::uint32_t> want = BitsOf(raster);
+    for (bool wide : kRowKinds) {
+      UseWideRows(wide);
+      gdi::BitBlt(fused.dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
+      CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
+      const std::vector<std::uint32_t> got = BitsOf(fused);
+      ASSERT_TRUE(want == got) << (wide ? "wide rows" : "portable rows");
+      if (level == 128) {
+        ASSERT_NE(BitsOf(start), got); // the blend did change pixels
+      }
     }
   }
 }
@@ -143,20 +239,18 @@ TEST_F(FusedEffects, TintGrayGivesTheRasterStepsPixelsForEveryColour) {
     for (std::uint32_t i = 0; i < colours.size(); ++i) colours[i] = strip << 20 | i;
     const std::uint32_t elsewhere = ((strip + 1) % 16) << 20; // a key colour in no pixel of the strip
     mask_color = RGB(elsewhere >> 16 & 255, elsewhere >> 8 & 255, elsewhere & 255);
-    const gdi::HBITMAP picture = gdi::CreateBitmap(kW, kH, 1, 32, colours.data());
-    const gdi::HDC source = gdi::CreateCompatibleDC(nullptr);
-    const gdi::HGDIOBJ previous = gdi::SelectObject(source, Obj(picture));
-    for (Canvas* c : {&raster, &fused}) gdi::BitBlt(c->dc(), 0, 0, kW, kH, source, 0, 0, gdi::SRCCOPY);
-    gdi::SelectObject(source, previous);
-    gdi::DeleteDC(source);
-    gdi::DeleteObject(Obj(picture));
+    SetBits(raster, colours);
     UseFusedPaths(false);
     TintGray(raster.dc(), 0, 0, kW, kH);
     UseFusedPaths(true);
-    TintGray(fused.dc(), 0, 0, kW, kH);
-    const std::vector<std::uint32_t> want = BitsOf(raster), got = BitsOf(fused);
-    ASSERT_TRUE(want == got);
+    const std::vector<std::uint32_t> want = BitsOf(raster);
     ASSERT_NE(want, colours); // the tint did change pixels
+    for (bool wide : kRowKinds) {
+      UseWideRows(wide);
+      SetBits(fused, colours);
+      TintGray(fused.dc(), 0, 0, kW, kH);
+      ASSERT_TRUE(want == BitsOf(fused)) << (wide ? "wide rows" : "portable rows");
+    }
   }
 }
 
