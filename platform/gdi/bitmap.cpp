@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/gdi/objects.h"
 
@@ -62,14 +63,60 @@ bool BitmapSizeAllowed(int width, int height) {
          static_cast<long long>(width) * height <= kMaxPixels;
 }
 
+namespace {
+
+// A buffer whose bytes are not cleared: each user clears or fills it.
+std::shared_ptr<BYTE[]> NewBuffer(std::size_t size) { return std::make_shared_for_overwrite<BYTE[]>(size); }
+
+} // namespace
+
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, bool bottom_up)
     : GdiObject(ObjectKind::Bitmap), width(width), height(height), bits_per_pixel(bits_per_pixel),
-      row_bytes(RowBytes(width, bits_per_pixel)), data(std::size_t(row_bytes) * height), bottom_up_(bottom_up),
-      serial_(NextSerial()) {}
+      row_bytes(RowBytes(width, bits_per_pixel)), bottom_up_(bottom_up), serial_(NextSerial()),
+      size_(std::size_t(row_bytes) * height), pixels_(NewBuffer(size_)) {}
 
 Bitmap::Bitmap(int width, int height, int bits_per_pixel, StockTag)
     : GdiObject(ObjectKind::Bitmap, StockTag{}), width(width), height(height), bits_per_pixel(bits_per_pixel),
-      row_bytes(RowBytes(width, bits_per_pixel)), data(std::size_t(row_bytes) * height), serial_(NextSerial()) {}
+      row_bytes(RowBytes(width, bits_per_pixel)), serial_(NextSerial()), size_(std::size_t(row_bytes) * height),
+      pixels_(NewBuffer(size_)) {}
+
+const BYTE* Bitmap::ClearedBits() const {
+  std::memset(pixels_.get(), 0, size_);
+  blank_ = false;
+  return pixels_.get();
+}
+
+void Bitmap::Unshare() const {
+  if (pixels_.use_count() == 1) return;
+  std::shared_ptr<BYTE[]> own = NewBuffer(size_); // a shared buffer is never blank: copy it
+  std::memcpy(own.get(), pixels_.get(), size_);
+  pixels_ = std::move(own);
+}
+
+BYTE* Bitmap::OwnBits() {
+  Unshare();
+  return const_cast<BYTE*>(std::as_const(*this).Bits());
+}
+
+BYTE* Bitmap::BitsToOverwrite() {
+  ++changes_;
+  if (pixels_.use_count() > 1) pixels_ = NewBuffer(size_);
+  blank_ = false;
+  return pixels_.get();
+}
+
+const BYTE* Bitmap::PinnedBits() const {
+  Unshare();
+  pinned_ = true;
+  return Bits();
+}
+
+void Bitmap::SharePixels(const Bitmap& other) {
+  ++changes_;
+  other.Bits(); // cleared first, so that a blank buffer is never shared
+  pixels_ = other.pixels_;
+  blank_ = false;
+}
 
 std::uint32_t Bitmap::Get(int x, int y) const {
   const BYTE* row = Row(y);
@@ -127,7 +174,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
   auto bitmap = NewBitmap(width, height, int(bits_per_pixel));
   if (!bitmap) return nullptr;
   if (bits) {
-    std::memcpy(bitmap->data.data(), bits, bitmap->data.size());
+    std::memcpy(bitmap->BitsToOverwrite(), bits, bitmap->Size());
     if (bits_per_pixel == 32) {
       for (int y = 0; y < height; ++y) {
         std::uint32_t* row = bitmap->Row32(y);
@@ -146,7 +193,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   auto bitmap = NewBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, 24, h.biHeight > 0);
   if (!bitmap) return nullptr;
   bitmap->dib_section = true;
-  if (bits) *bits = bitmap->data.data();
+  BYTE* own = bitmap->PinnedBits();
+  if (bits) *bits = own;
   return bitmap.release();
 }
 
@@ -174,9 +222,10 @@ int GetDIBits(HDC, HBITMAP hbitmap, UINT start, UINT lines, void* bits, BITMAPIN
     const int y = b->height - 1 - from_bottom;
     BYTE* row = out + std::size_t(layout.bottom_up ? i : count - 1 - i) * layout.row_bytes;
     std::memset(row, 0, layout.row_bytes);
-    const std::uint32_t* colour = b->bits_per_pixel == 32 ? b->Row32(y) : nullptr;
+    const Bitmap& from = *b;
+    const std::uint32_t* colour = from.bits_per_pixel == 32 ? from.Row32(y) : nullptr;
     for (int x = 0; x < columns; ++x) {
-      const std::uint32_t p = colour ? colour[x] : b->Get(x, y);
+      const std::uint32_t p = colour ? colour[x] : from.Get(x, y);
       BYTE* px = row + x * layout.bytes_per_pixel;
       px[0] = BYTE(p);
       px[1] = BYTE(p >> 8);
@@ -219,6 +268,7 @@ View ViewOf(B* b) {
   view.height = b->height;
   view.bits_per_pixel = b->bits_per_pixel;
   view.stride = b->bottom_up() ? -b->row_bytes : b->row_bytes;
+  b->PinnedBits();
   view.row0 = b->Row(0);
   return view;
 }
@@ -245,7 +295,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   info.bmWidthBytes = b->row_bytes;
   info.bmPlanes = 1;
   info.bmBitsPixel = WORD(b->bits_per_pixel);
-  info.bmBits = b->dib_section ? b->data.data() : nullptr;
+  info.bmBits = b->dib_section ? b->PinnedBits() : nullptr;
   const int n = std::min<int>(size, sizeof info);
   std::memcpy(out, &info, n);
   return n;

@@ -285,7 +285,8 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
     const int y = m.dest_y0 + j;
     u32* dp = direct ? db.Row32(y) + m.dest_x0 : scratch.dest.data();
     if (reverse_copy) {
-      rows::ReverseCopy(dp, s->bitmap->Row32(m.rows[std::size_t(j)]) + m.columns[0], m.width);
+      const Bitmap& sb = *s->bitmap;
+      rows::ReverseCopy(dp, sb.Row32(m.rows[std::size_t(j)]) + m.columns[0], m.width);
       continue;
     }
     const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[std::size_t(j)], scratch) : nullptr;
@@ -314,16 +315,37 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
     const u8* sp = s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr;
     const u8 head = dp[0], tail = dp[bytes - 1];
     fn(dp, sp, bytes, args);
-    dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));
-    dp[bytes - 1] = u8((dp[bytes - 1] & ~tail_keep) | (tail & tail_keep));
+    // Only where bits are kept: reading back a byte just stored by a wide store stalls.
+    if (head_keep) dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));
+    if (tail_keep) dp[bytes - 1] = u8((dp[bytes - 1] & ~tail_keep) | (tail & tail_keep));
   }
 }
 
 // A copy of a bitmap, for transfers whose source is their destination.
 std::unique_ptr<Bitmap> Snapshot(const Bitmap& b) {
   auto copy = NewBitmap(b.width, b.height, b.bits_per_pixel, b.bottom_up());
-  if (copy) copy->data = b.data;
+  if (!copy) return copy;
+  if (b.Shareable()) copy->SharePixels(b);
+  else std::memcpy(copy->BitsToOverwrite(), b.Bits(), b.Size());
   return copy;
+}
+
+// A copy onto the whole of a 32-bit bitmap writes every pixel without
+// reading one: the old pixels need neither clearing nor copying, and a
+// whole bitmap of the same size copied one to one is shared, not copied.
+// True when nothing is left to do.
+bool TakeWholeCopy(Bitmap& d, const Bitmap& s, const Mapping& m, int width, int height, int src_width, int src_height) {
+  if (d.bits_per_pixel != 32 || m.dest_x0 != 0 || m.dest_y0 != 0 || m.width != d.width || m.height != d.height)
+    return false;
+  const bool same = s.bits_per_pixel == 32 && s.width == d.width && s.height == d.height &&
+                    s.bottom_up() == d.bottom_up() && width == src_width && height == src_height && m.columns[0] == 0 &&
+                    m.rows[0] == 0;
+  if (same && d.Shareable() && s.Shareable()) {
+    d.SharePixels(s);
+    return true;
+  }
+  d.BitsToOverwrite();
+  return false;
 }
 
 } // namespace
@@ -348,6 +370,9 @@ bool StretchSurface(const Surface& dest, int x, int y, int width, int height, co
     if (!snapshot) return false;
     source.bitmap = snapshot.get();
   }
+  if (uses_source && fast_rops && rows::KindOf(index) == RowKind::kCopy &&
+      TakeWholeCopy(*dest.bitmap, *source.bitmap, m, width, height, src_width, src_height))
+    return true;
   if (dest.bitmap->colour()) RunColour(dest, uses_source ? &source : nullptr, m, index);
   else RunMono(dest, uses_source ? &source : nullptr, m, index);
   return true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -23,6 +24,10 @@ constexpr bool IsLight(COLORREF c) {
   return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 >= 128 * 1000;
 }
 
+// Pixels are held in a buffer that a whole-bitmap copy shares instead of
+// copying; the first row asked for writing makes the buffer the bitmap's own
+// again. A new bitmap is black without its bytes being cleared until a row is
+// first asked for, so a bitmap that is first overwritten whole is never cleared.
 struct Bitmap : GdiObject {
   static constexpr ObjectKind kKind = ObjectKind::Bitmap;
   Bitmap(int width, int height, int bits_per_pixel, bool bottom_up = false);
@@ -30,7 +35,6 @@ struct Bitmap : GdiObject {
   int width, height, bits_per_pixel; // 1, 24 or 32
   int row_bytes;                     // bytes of one row, padding included
   bool dib_section = false;          // its bits were handed out by CreateDIBSection
-  std::vector<BYTE> data;            // written only through Row, Row32 and Set, past construction
 
   bool colour() const { return bits_per_pixel != 1; }
   bool bottom_up() const { return bottom_up_; }
@@ -39,14 +43,30 @@ struct Bitmap : GdiObject {
   // A pointer so taken is written before the next drawing call, not after.
   BYTE* Row(int y) {
     ++changes_;
-    return const_cast<BYTE*>(RowAt(y));
+    return Bits() + RowOffset(y);
   }
-  const BYTE* Row(int y) const { return RowAt(y); }
+  const BYTE* Row(int y) const { return Bits() + RowOffset(y); }
   std::uint32_t* Row32(int y) { return reinterpret_cast<std::uint32_t*>(Row(y)); }
   const std::uint32_t* Row32(int y) const { return reinterpret_cast<const std::uint32_t*>(Row(y)); }
   // Unique for the run, never reused by a later bitmap.
   std::uint64_t serial() const { return serial_; }
   std::uint64_t changes() const { return changes_; }
+
+  // All the pixel bytes, rows padded to row_bytes.
+  BYTE* Bits() { return blank_ || pixels_.use_count() > 1 ? OwnBits() : pixels_.get(); }
+  const BYTE* Bits() const { return blank_ ? ClearedBits() : pixels_.get(); }
+  std::size_t Size() const { return size_; }
+  // For a caller about to write every byte without reading one: no clearing, no copy.
+  BYTE* BitsToOverwrite();
+  // Bits for a pointer handed out of this layer (a DIB section's, a view's),
+  // which may be used at any time: they stay where they are, never shared.
+  const BYTE* PinnedBits() const;
+  BYTE* PinnedBits() { return const_cast<BYTE*>(std::as_const(*this).PinnedBits()); }
+  // Whether the buffer may be shared with another bitmap.
+  bool Shareable() const { return !pinned_; }
+  // Every byte becomes `other`'s (a bitmap of the same size and format), in
+  // a buffer shared until either is written. Both must be shareable.
+  void SharePixels(const Bitmap& other);
 
   // Any format read as 0x00RRGGBB (monochrome: white or black).
   std::uint32_t Get(int x, int y) const;
@@ -57,11 +77,18 @@ protected:
   Bitmap(int width, int height, int bits_per_pixel, StockTag);
 
 private:
-  const BYTE* RowAt(int y) const { return data.data() + std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
+  std::size_t RowOffset(int y) const { return std::size_t(bottom_up_ ? height - 1 - y : y) * row_bytes; }
+  BYTE* OwnBits();
+  const BYTE* ClearedBits() const;
+  void Unshare() const;
 
   bool bottom_up_ = false;
   std::uint64_t serial_;
   std::uint64_t changes_ = 0;
+  std::size_t size_;
+  mutable std::shared_ptr<BYTE[]> pixels_; // pinning a shared buffer gives even a const bitmap its own
+  mutable bool blank_ = true;              // black, though the bytes are not yet cleared
+  mutable bool pinned_ = false;            // its bits were handed out: see PinnedBits
 };
 
 // A new bitmap, or nullptr for sizes that are not positive or too large to hold.

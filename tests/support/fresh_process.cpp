@@ -5,6 +5,8 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
+#include "platform/media/picture.h"
+#include "platform/media/picture_cache.h"
 #include "player/fullscreen_keys.h"
 #include "player/services.h"
 #include "state/module1.h"
@@ -34,6 +36,10 @@ void ResetToFreshProcess() {
   io::SetAppFolder("");
   io::SetSettingsFolder("");
   io::HoldSettingWrites(false);
+  // A fresh process has decoded nothing yet: an earlier test's pictures
+  // would count against this one's budget.
+  media::PictureCache::Instance().Clear();
+  media::SetHeldPictureBudget(0);
 }
 
 } // namespace test_support
