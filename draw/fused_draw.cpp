@@ -107,6 +107,29 @@ private:
   int gathered_row_ = -1;
 };
 
+// Copies spans of the colour buffer's rows into the destination, clipped to
+// the rows [top, bottom) and columns [left, right) that it shows.
+class CopySpans : public OpaqueSpans {
+public:
+  CopySpans(const BitmapView& dest, int x, int y, std::int64_t left, std::int64_t right, std::int64_t top,
+            std::int64_t bottom)
+      : dest_(dest), x_(x), y_(y), left_(left), right_(right), top_(top), bottom_(bottom) {}
+  void Span(int j, const Word* row, int begin, int end) override {
+    const std::int64_t dest_row = std::int64_t(y_) + j;
+    if (dest_row < top_ || dest_row >= bottom_) return;
+    const std::int64_t b = std::max<std::int64_t>(std::int64_t(x_) + begin, left_);
+    const std::int64_t e = std::min<std::int64_t>(std::int64_t(x_) + end, right_);
+    if (b >= e) return;
+    std::memcpy(reinterpret_cast<Word*>(dest_.row0 + dest_row * dest_.stride) + b, row + (b - x_),
+                sizeof(Word) * std::size_t(e - b));
+  }
+
+private:
+  BitmapView dest_;
+  int x_, y_;
+  std::int64_t left_, right_, top_, bottom_;
+};
+
 } // namespace
 
 bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE bitmap) {
@@ -120,11 +143,6 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
   // Sizes the raster path could not make its buffers for draw nothing there.
   if (!BitmapSizeAllowed(g.width, g.height) || !BitmapSizeAllowed(g.natural_width, g.natural_height)) return false;
 
-  BufferRows rows(picture, g);
-  const bool edge_mode = mask_mode != -1;
-  const TransparencyRows mask = edge_mode
-                                    ? TransparencyRows(PictureEdgeRuns(AsBitmap(bitmap), g, rows))
-                                    : TransparencyRows(g.width, g.height, rows, false, PixelOf(ToRgb(mask_color)));
   // The region (x, y, W, H) clipped to the destination, in 64 bits so that no
   // position near the ends of the int range wraps.
   const std::int64_t left = std::max<std::int64_t>(x, 0);
@@ -134,16 +152,29 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
   if (left >= right || top >= bottom) return true;
   const int n = int(right - left);
   const int column = int(left - x); // the region's column at `left`
+  BufferRows rows(picture, g);
+
+  if (mask_mode != -1) {
+    // Pixels carry no top byte, so the opaque spans are plain copies, made
+    // as the mask is found, while each row is at hand.
+    CopySpans copy(dest, x, y, left, right, top, bottom);
+    bool scanned = false;
+    const TransparencyRows mask(PictureEdgeRuns(AsBitmap(bitmap), g, rows, &copy, &scanned));
+    if (scanned) return true;
+    for (std::int64_t row = top; row < bottom; ++row) {
+      const int j = int(row - y);
+      const Word* s = rows.Row(j);
+      mask.ForOpaqueSpans(j, column, n, [&](int b, int e) { copy.Span(j, s, column + b, column + e); });
+    }
+    return true;
+  }
+
+  const TransparencyRows mask(g.width, g.height, rows, false, PixelOf(ToRgb(mask_color)));
   const bool unit = g.width == g.natural_width;
   for (std::int64_t row = top; row < bottom; ++row) {
     const int j = int(row - y);
     Word* out = reinterpret_cast<Word*>(dest.row0 + row * dest.stride) + left;
-    if (edge_mode) {
-      // Pixels carry no top byte, so the opaque spans are plain copies.
-      const Word* s = rows.Row(j) + column;
-      mask.ForOpaqueSpans(j, column, n,
-                          [&](int b, int e) { std::memcpy(out + b, s + b, sizeof(Word) * std::size_t(e - b)); });
-    } else if (unit && g.mirrored) {
+    if (unit && g.mirrored) {
       DrawRowMirrored(out, rows.PictureRowPixels(j) + (g.natural_width - 1 - column), n, mask.colour());
     } else {
       DrawRowForward(out, rows.Row(j) + column, n, mask.colour());

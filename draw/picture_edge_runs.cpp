@@ -39,8 +39,10 @@ Store& TheStore() {
 
 } // namespace
 
-std::shared_ptr<const EdgeRuns> PictureEdgeRuns(gdi::HBITMAP picture, const BitmapGeometry& geometry, ImageRows& rows) {
+std::shared_ptr<const EdgeRuns> PictureEdgeRuns(gdi::HBITMAP picture, const BitmapGeometry& geometry, ImageRows& rows,
+                                                OpaqueSpans* opaque, bool* scanned) {
   Store& store = TheStore();
+  *scanned = false;
   const gdi::BitmapVersion version = gdi::VersionOf(picture);
   {
     std::lock_guard<std::mutex> hold(store.lock);
@@ -51,7 +53,8 @@ std::shared_ptr<const EdgeRuns> PictureEdgeRuns(gdi::HBITMAP picture, const Bitm
           return k.runs;
         }
   }
-  std::shared_ptr<const EdgeRuns> runs = FindEdgeRuns(geometry.width, geometry.height, rows);
+  std::shared_ptr<const EdgeRuns> runs = FindEdgeRuns(geometry.width, geometry.height, rows, opaque);
+  *scanned = true;
   std::lock_guard<std::mutex> hold(store.lock);
   ++store.scans;
   if (!version.known || runs->runs.size() > kMostRuns) return runs;

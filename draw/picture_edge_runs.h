@@ -5,15 +5,17 @@
 #include <memory>
 
 #include "draw/bitmap_paths.h"
-#include "draw/transparency_rows.h"
+#include "draw/edge_runs.h"
 #include "platform/gdi/gdi.h"
 
 namespace DrawEffect::detail {
 
 // The runs of the colour buffer that `geometry` makes of `picture`, from
 // `rows` (that buffer's rows) unless this picture, unchanged since, was drawn
-// so before.
-std::shared_ptr<const EdgeRuns> PictureEdgeRuns(gdi::HBITMAP picture, const BitmapGeometry& geometry, ImageRows& rows);
+// so before. *scanned tells which; only a scan tells `opaque` (if given) the
+// opaque spans.
+std::shared_ptr<const EdgeRuns> PictureEdgeRuns(gdi::HBITMAP picture, const BitmapGeometry& geometry, ImageRows& rows,
+                                                OpaqueSpans* opaque, bool* scanned);
 
 // Forgets every picture's runs (for tests that count the scans).
 void ForgetPictureEdgeRuns();

@@ -8,29 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "draw/edge_runs.h"
+
 namespace DrawEffect::detail {
-
-// Rows of an image of width x height, 0x00RRGGBB words (the top byte is
-// ignored); row(j) must stay valid until the next call.
-class ImageRows {
-public:
-  virtual ~ImageRows() = default;
-  virtual const std::uint32_t* Row(int j) = 0;
-};
-
-// The transparent runs of an image under the edge rule: the background is
-// pixel (0, 0), and its areas touching the border, joined through horizontal
-// and vertical neighbours, are transparent.
-struct EdgeRuns {
-  struct Run {
-    int begin, end; // columns [begin, end)
-  };
-  std::uint32_t colour = 0;         // the background
-  std::vector<Run> runs;            // row after row
-  std::vector<std::uint32_t> first; // row j's runs are runs[first[j] .. first[j + 1])
-};
-// Reads every row once.
-std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& image);
 
 class TransparencyRows {
 public:

@@ -135,7 +135,7 @@ LN_AVX2_INLINE __m256i TintEight(__m256i p, const Word* mask, const TintConstant
   // The low half of n * 6554 is 4k + 32770 where n = 10k + 5, and at least
   // -26212 as a signed number for every other n (the high half is 0 * n).
   const __m256i tie = _mm256_cmpgt_epi16(c.below_128, _mm256_mullo_epi16(n, c.tie_factor));
-  if (__builtin_expect(!_mm256_testz_si256(tie, tie), 0)) grey = GreyByDoubles(p);
+  if (__builtin_expect(_mm256_movemask_epi8(tie) != 0, 0)) grey = GreyByDoubles(p);
   const __m256i tinted = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_shuffle_epi8(grey, c.pick_x), c.scale_x),
                                              _mm256_mulhi_epu16(_mm256_shuffle_epi8(grey, c.pick_y), c.scale_y));
   const __m256i rgb = _mm256_and_si256(p, c.rgb);

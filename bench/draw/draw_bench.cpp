@@ -162,6 +162,23 @@ void MaskEffect(benchmark::State& state, Effect effect, bool fused) {
   DrawEffect::detail::UseFusedPaths(true);
 }
 
+// TintGray turns the stage grey, black with the default effect colour, at
+// its first run: this entry puts the picture back before each run (outside
+// the timing), so that the grey levels come from its textured pixels.
+void BM_TintGray_FreshPicture(benchmark::State& state) {
+  Stage s(EventPixels(), 600, 400);
+  Stage saved(EventPixels(), 600, 400);
+  DrawEffect::DrawPictureTransparent(s.dc, 0, 0, 600, 400, s.ref());
+  gdi::BitBlt(saved.dc, 0, 0, 600, 400, s.dc, 0, 0, gdi::SRCCOPY);
+  for (auto _ : state) {
+    state.PauseTiming();
+    gdi::BitBlt(s.dc, 0, 0, 600, 400, saved.dc, 0, 0, gdi::SRCCOPY);
+    state.ResumeTiming();
+    DrawEffect::TintGray(s.dc, 0, 0, 600, 400);
+    benchmark::ClobberMemory();
+  }
+}
+
 void RegisterMaskEffects() {
   using Fn = void (*)(gdi::HDC, gdi::HDC);
   static const std::pair<const char*, Fn> effects[] = {
@@ -247,6 +264,7 @@ BENCHMARK(BM_Sdl_Event)->Name("SDL_BlitSurface_colorkey/600x400")->Unit(benchmar
 BENCHMARK(BM_Sdl_Sprite)->Name("SDL_BlitSurface_colorkey/200x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlRle_Event)->Name("SDL_BlitSurface_colorkey_rle/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlRle_Sprite)->Name("SDL_BlitSurface_colorkey_rle/200x400")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TintGray_FreshPicture)->Name("MaskEffect/TintGray/fresh_picture/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy_Event)->Name("memcpy/600x400")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy_Sprite)->Name("memcpy/200x400")->Unit(benchmark::kMicrosecond);
 

@@ -144,8 +144,8 @@ TEST_F(PictureEdgeRunsTest, APictureMadeAfterAnotherIsDeletedHasItsOwnMask) {
 
 // Widths around the vector and bit-word sizes, pictures all background or
 // with the background only at (0, 0), drawn whole, mirrored and stretched,
-// inside the destination and clipped at each of its edges; each twice, the
-// second time from the kept mask.
+// inside the destination and clipped at each of its edges; each twice: found
+// while drawing, then from the kept mask.
 TEST_F(PictureEdgeRunsTest, WideAndDegeneratePicturesAtTheDestinationsEdges) {
   std::mt19937 rng(20261224);
   const COLORREF palette[] = {kG, kG, kG, kF, kA, RGB(0, 160, 1)};
@@ -167,6 +167,7 @@ TEST_F(PictureEdgeRunsTest, WideAndDegeneratePicturesAtTheDestinationsEdges) {
                                 {1, -ph / 2, -pw, 0}, {0, dh - 1, pw, ph},  {-1, 0, 2 * pw + 1, ph + 2}};
         for (const Place& at : places)
           for (int round = 0; round < 2; ++round) {
+            if (round == 0) ForgetPictureEdgeRuns();
             SCOPED_TRACE(::testing::Message() << pw << " x " << ph << " fill " << int(fill) << " at " << at.x << ", "
                                               << at.y << " as " << at.width << " x " << at.height);
             ASSERT_TRUE(DrawsAsTheRasterPath(picture.bitmap(), at.x, at.y, at.width, at.height, dw, dh, dest));
