@@ -9,15 +9,9 @@ namespace DrawEffect::detail {
 
 namespace {
 
-// A run of the background colour and the set of runs it is joined to.
-struct Found {
-  int begin, end;
-  int set; // -1 until known
-};
-
-// Runs of set bits of one row appended to `out`, in no set yet; bits from n
-// on are clear. Found from the bits that differ from their left neighbour.
-void SetRuns(const std::uint64_t* bits, int n, std::vector<Found>* out) {
+// Runs of set bits of one row appended to `out`; bits from n on are clear.
+// Found from the bits that differ from their left neighbour.
+void SetRuns(const std::uint64_t* bits, int n, std::vector<EdgeRuns::Run>* out) {
   const std::size_t words = (std::size_t(n) + 63) / 64;
   std::uint64_t carry = 0; // the bit left of the word
   int begin = 0;
@@ -26,11 +20,11 @@ void SetRuns(const std::uint64_t* bits, int n, std::vector<Found>* out) {
     for (std::uint64_t t = w ^ (w << 1 | carry); t; t &= t - 1) {
       const int i = __builtin_ctzll(t);
       if (w >> i & 1) begin = int(k * 64) + i;
-      else out->push_back({begin, int(k * 64) + i, -1});
+      else out->push_back({begin, int(k * 64) + i});
     }
     carry = w >> 63;
   }
-  if (carry) out->push_back({begin, n, -1});
+  if (carry) out->push_back({begin, n});
 }
 
 // Sets of background runs joined through neighbours. Set 0 is the border's:
@@ -64,58 +58,74 @@ private:
 
 std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& image, OpaqueSpans* opaque) {
   auto found = std::make_shared<EdgeRuns>();
-  std::vector<Found> all;
-  std::vector<std::uint32_t> first(std::size_t(height) + 1, 0);
-  const std::size_t words = (std::size_t(width) + 63) / 64;
-  std::vector<std::uint64_t> bits(words);
+  // Every run of the background colour first, each with its set.
+  std::vector<EdgeRuns::Run>& runs = found->runs;
+  std::vector<int> set_of;
+  std::vector<std::uint32_t>& first = found->first;
+  first.assign(std::size_t(height) + 1, 0);
+  std::vector<std::uint64_t> bits((std::size_t(width) + 63) / 64);
   Sets sets;
-  all.reserve(2 * std::size_t(height) + 16);
+  runs.reserve(2 * std::size_t(height) + 16);
+  set_of.reserve(runs.capacity());
+  bool enclosed = false;      // some run was in a set of its own when found
+  bool above_in_sets = false; // the same for the row above, as in_sets below
   for (int j = 0; j < height; ++j) {
     const std::uint32_t* row = image.Row(j);
     if (j == 0) found->colour = row[0] & kRgb;
-    const std::uint32_t b = std::uint32_t(all.size());
+    const std::uint32_t b = std::uint32_t(runs.size());
     first[std::size_t(j)] = b;
     EqualBits(row, width, found->colour, bits.data());
-    SetRuns(bits.data(), width, &all);
-    const std::uint32_t e = std::uint32_t(all.size());
+    SetRuns(bits.data(), width, &runs);
+    const std::uint32_t e = std::uint32_t(runs.size());
+    set_of.resize(e, -1);
     const bool border_row = j == 0 || j == height - 1;
     // Runs of the row above that share a column with this row's join it.
     std::uint32_t a = j > 0 ? first[std::size_t(j) - 1] : b;
     int opaque_from = 0;
+    bool in_sets = false; // some run of this row is in a set other than the border's
     for (std::uint32_t r = b; r < e; ++r) {
-      Found& run = all[r];
-      if (border_row || run.begin == 0 || run.end == width) run.set = 0;
-      while (a < b && all[a].end <= run.begin) ++a;
-      for (std::uint32_t k = a; k < b && all[k].begin < run.end; ++k) {
-        if (run.set == 0 && all[k].set == 0) continue;
-        if (run.set < 0) run.set = sets.Find(all[k].set);
-        else sets.Join(run.set, all[k].set);
+      const EdgeRuns::Run run = runs[r];
+      int& set = set_of[r];
+      const bool at_border = border_row || run.begin == 0 || run.end == width;
+      if (at_border) set = 0;
+      // A run at the border joins the runs above only to take them in.
+      if (!at_border || above_in_sets) {
+        while (a < b && runs[a].end <= run.begin) ++a;
+        for (std::uint32_t k = a; k < b && runs[k].begin < run.end; ++k) {
+          if (set == 0 && set_of[k] == 0) continue;
+          if (set < 0) set = sets.Find(set_of[k]);
+          else sets.Join(set, set_of[k]);
+        }
       }
-      if (run.set < 0) run.set = sets.Add();
+      if (set < 0) set = sets.Add(), enclosed = true;
+      in_sets |= set != 0;
       if (opaque && run.begin > opaque_from) opaque->Span(j, row, opaque_from, run.begin);
       opaque_from = run.end;
     }
     if (opaque && opaque_from < width) opaque->Span(j, row, opaque_from, width);
+    above_in_sets = in_sets;
   }
-  first[std::size_t(height)] = std::uint32_t(all.size());
+  first[std::size_t(height)] = std::uint32_t(runs.size());
+  if (!enclosed) return found; // every run touched the border's set as it was found
 
-  // The runs in the border's set are transparent; the others are enclosed.
-  found->first.assign(std::size_t(height) + 1, 0);
-  found->runs.reserve(all.size());
+  // The runs in the border's set are transparent; the others are enclosed:
+  // drawn now, and dropped from the list in place.
+  std::uint32_t kept = 0;
   for (int j = 0; j < height; ++j) {
-    found->first[std::size_t(j)] = std::uint32_t(found->runs.size());
+    const std::uint32_t from = first[std::size_t(j)], to = first[std::size_t(j) + 1];
+    first[std::size_t(j)] = kept;
     const std::uint32_t* row = nullptr;
-    for (std::uint32_t r = first[std::size_t(j)]; r < first[std::size_t(j) + 1]; ++r) {
-      const Found& run = all[r];
-      if (run.set == 0 || sets.Find(run.set) == 0) {
-        found->runs.push_back({run.begin, run.end});
+    for (std::uint32_t r = from; r < to; ++r) {
+      if (set_of[r] == 0 || sets.Find(set_of[r]) == 0) {
+        runs[kept++] = runs[r];
       } else if (opaque) {
         if (!row) row = image.Row(j);
-        opaque->Span(j, row, run.begin, run.end);
+        opaque->Span(j, row, runs[r].begin, runs[r].end);
       }
     }
   }
-  found->first[std::size_t(height)] = std::uint32_t(found->runs.size());
+  first[std::size_t(height)] = kept;
+  runs.resize(kept);
   return found;
 }
 

@@ -5,7 +5,6 @@
 //   peers_story OUT    writes OUT/ours (dat/ img/), OUT/onscripter (0.txt and
 //                      pictures; the script adds a font) and OUT/renpy (game/)
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "platform/codepage/cp932.h"
 #include "platform/io/utf.h"
+#include "platform/media/png_writer.h"
 #include "script/syntax.h"
 
 namespace {
@@ -80,7 +80,12 @@ bool SaveBmp24(SDL_Surface* s, const fs::path& path) {
   return ok;
 }
 
-bool SavePng(SDL_Surface* s, const fs::path& path) { return IMG_SavePNG(s, path.c_str()) == 0; }
+// Surfaces of 32-bit pixels have no padding: rows of 0xAARRGGBB words.
+bool SavePng(SDL_Surface* s, const fs::path& path) {
+  return media::WritePngFile(path.string(), static_cast<const std::uint32_t*>(s->pixels), s->w, s->h,
+                             media::PngChannels::Rgba)
+      .empty();
+}
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -7,8 +7,6 @@
 //                   before); against one stage (goal: within 3x).
 //   TypedCharacter: one character drawn into msg1 and msg1 refreshed; against
 //                   msg1's 569 x 81 image (goal: within 4x).
-#include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,6 +21,7 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
+#include "platform/media/png_writer.h"
 #include "player/form1.h"
 #include "state/module1.h"
 
@@ -86,18 +85,16 @@ struct PictureFolder {
     char pattern[] = "/tmp/ln_player_bench_XXXXXX";
     root = mkdtemp(pattern);
     std::filesystem::create_directories(root + "/img");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 24, SDL_PIXELFORMAT_RGB24);
+    std::vector<std::uint32_t> pixels(600 * 400);
     std::uint32_t grain = 12345;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 600; ++x) {
         grain = grain * 1103515245u + 12345u;
-        auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 3;
-        p[0] = std::uint8_t(x * 255 / 600 + (grain >> 28));
-        p[1] = std::uint8_t(y * 255 / 400);
-        p[2] = std::uint8_t(128 + (grain >> 29));
+        pixels[std::size_t(y) * 600 + std::size_t(x)] =
+            std::uint32_t(std::uint8_t(x * 255 / 600 + (grain >> 28))) << 16 | std::uint32_t(y * 255 / 400) << 8 |
+            std::uint32_t(std::uint8_t(128 + (grain >> 29)));
       }
-    IMG_SavePNG(s, (root + "/img/back01").c_str());
-    SDL_FreeSurface(s);
+    media::WritePngFile(root + "/img/back01", pixels.data(), 600, 400);
   }
   ~PictureFolder() { std::filesystem::remove_all(root); }
 };

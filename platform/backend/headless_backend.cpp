@@ -1,17 +1,13 @@
 #include "platform/backend/headless_backend.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/diag/diagnostics.h"
+#include "platform/media/png_writer.h"
 
 namespace backend {
 
@@ -329,67 +325,13 @@ std::uint32_t HeadlessBackend::PresentedPixel(WindowId window, int sx, int sy) c
   return r->image[std::size_t(sy) * r->image_width + sx] & 0x00FFFFFF;
 }
 
-namespace {
-
-// libpng reports an error by calling back; the message is kept and the
-// write unwinds to the setjmp in WritePng.
-struct PngWrite {
-  std::jmp_buf jump;
-  std::string error;
-};
-
-void PngError(png_structp png, png_const_charp message) {
-  auto* w = static_cast<PngWrite*>(png_get_error_ptr(png));
-  w->error = message ? message : "libpng error";
-  std::longjmp(w->jump, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-// Rows of 0x00RRGGBB as an 8-bit RGB PNG; the reason on failure, empty on success.
-std::string WritePng(std::FILE* out, const std::uint32_t* pixels, int width, int height) {
-  PngWrite w;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, PngError, PngWarning);
-  if (!png) return "out of memory";
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row(std::size_t(width) * 3);
-  if (!info) w.error = "out of memory";
-  // Nothing with a destructor is made between here and the end.
-  else if (setjmp(w.jump) == 0) {
-    png_init_io(png, out);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      const std::uint32_t* in = pixels + std::size_t(y) * width;
-      for (int x = 0; x < width; ++x) {
-        row[std::size_t(x) * 3] = png_byte(in[x] >> 16);
-        row[std::size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
-        row[std::size_t(x) * 3 + 2] = png_byte(in[x]);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  return w.error;
-}
-
-} // namespace
-
 bool HeadlessBackend::SavePng(WindowId window, const std::string& path) const {
   const auto* r = Find(window);
   if (!r || r->image_width <= 0 || r->image_height <= 0) {
     diag::Report(path, "cannot save PNG", "no image of window " + std::to_string(window));
     return false;
   }
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    diag::Report(path, "cannot save PNG", std::strerror(errno));
-    return false;
-  }
-  std::string error = WritePng(out, r->image.data(), r->image_width, r->image_height);
-  if (std::fclose(out) != 0 && error.empty()) error = std::strerror(errno);
+  const std::string error = media::WritePngFile(path, r->image.data(), r->image_width, r->image_height);
   if (!error.empty()) diag::Report(path, "cannot save PNG", error);
   return error.empty();
 }

@@ -1,5 +1,7 @@
 #include "platform/forms/application.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cassert>
 
@@ -7,6 +9,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/window.h"
+#include "platform/gdi/font.h"
 
 namespace forms {
 
@@ -130,6 +133,9 @@ void Application::RunOnce(bool block) {
   PaintAll();
   if (ending_) return;
   const backend::Millis deadline = !posted_.empty() || !block ? backend_.Now() : NextDeadline();
+  // About to wait: the fonts this window needed are found by now, and the
+  // memory freed with fontconfig's goes back to the system at once.
+  if (deadline > backend_.Now() && gdi::ReleaseFontLookup()) malloc_trim(0);
   if (auto e = backend_.WaitEvent(deadline)) Dispatch(*e);
   RunDueTimers();
   PaintAll();

@@ -62,6 +62,7 @@ struct Registry {
   std::map<SizedKey, std::shared_ptr<const SizedFace>> sized;
   std::map<std::pair<bool, bool>, ResolvedFace> japanese; // bold, proportional
   std::set<std::string> warned;
+  bool fontconfig_loaded = false; // asked since the last ReleaseFontLookup()
 };
 
 // Never destroyed: glyph references handed out stay valid until exit.
@@ -172,7 +173,10 @@ ResolvedFace MatchJapanese(bool bold, bool proportional) {
 const ResolvedFace& JapaneseFace(Registry& registry, bool bold, bool proportional) {
   const auto key = std::make_pair(bold, proportional);
   auto it = registry.japanese.find(key);
-  if (it == registry.japanese.end()) it = registry.japanese.emplace(key, MatchJapanese(bold, proportional)).first;
+  if (it == registry.japanese.end()) {
+    registry.fontconfig_loaded = true;
+    it = registry.japanese.emplace(key, MatchJapanese(bold, proportional)).first;
+  }
   return it->second;
 }
 
@@ -181,6 +185,7 @@ ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
   if (auto it = registry.resolved.find(key); it != registry.resolved.end()) return it->second;
   bool found = false;
   const char* family = FamilyFor(name);
+  registry.fontconfig_loaded = true;
   ResolvedFace face = MatchFamily(family, bold, &found);
   if (!found) {
     // The design's faces all set Japanese: stand in with a face that does.
@@ -378,6 +383,15 @@ std::string JapaneseFaceFile() {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   return JapaneseFace(registry, false, true).file;
+}
+
+bool ReleaseFontLookup() {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (!registry.fontconfig_loaded) return false;
+  FcFini();
+  registry.fontconfig_loaded = false;
+  return true;
 }
 
 const SizedFace& FaceOfContext(HDC hdc) {

@@ -67,6 +67,12 @@ std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec);
 // no installed face covers Japanese.
 std::string JapaneseFaceFile();
 
+// Lets go of fontconfig's configuration and caches (about a megabyte) once
+// the faces asked for so far are found; they stay known, and only a face
+// not asked for before makes fontconfig read its configuration again (a few
+// milliseconds). True when there was something to let go.
+bool ReleaseFontLookup();
+
 // The selected font's face, or the default ＭＳ Ｐゴシック 9 pt; hdc may be nullptr.
 const SizedFace& FaceOfContext(HDC hdc);
 

@@ -2,6 +2,17 @@
 
 namespace media {
 
+DecodedBitmap FinishDecode(bool decoded, gdi::HBITMAP bitmap, DecodedBitmap out, const char* why) {
+  if (decoded) {
+    out.bitmap = bitmap;
+    return out;
+  }
+  if (bitmap) gdi::DeleteObject(bitmap);
+  out = DecodedBitmap();
+  out.why = why;
+  return out;
+}
+
 gdi::HBITMAP NewColourBitmap(int width, int height) {
   gdi::HBITMAP bitmap = gdi::CreateBitmap(width, height, 1, 32, nullptr);
   const gdi::BitmapView view = gdi::ViewBitmap(bitmap);

@@ -1,9 +1,8 @@
 // Pictures loaded from files by their content, whatever their name: BMP, PNG,
-// JPEG, GIF and ICO. PNG is decoded by libpng and GIF by giflib directly;
-// BMP, JPEG and ICO by SDL2_image. A bitmap becomes a 32-bit colour gdi
-// bitmap (alpha dropped, nothing composited); an ICO file becomes a gdi icon
-// whose mask comes from the alpha channel (alpha < 128 transparent, the
-// colour black there).
+// JPEG, GIF and ICO (decoders.h says by what). A bitmap becomes a 32-bit
+// colour gdi bitmap (alpha dropped, nothing composited); an ICO file becomes
+// a gdi icon whose mask comes from its image's alpha and AND mask (alpha <
+// 128 transparent, the colour black there).
 //
 // Limits (platform/io/limits.h): the file's size, the decoded size by role,
 // and one budget for every decoded picture alive. A picture past any of them

@@ -3,34 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/media/byte_reader.h"
+
 namespace media {
 namespace {
 
-// Bounds-checked little and big endian reads; false when past the end.
-struct Reader {
-  std::string_view bytes;
-  bool Uint(size_t at, int size, bool big_endian, std::uint32_t* v) const {
-    if (at > bytes.size() || bytes.size() - at < size_t(size)) return false;
-    *v = 0;
-    for (int i = 0; i < size; ++i) {
-      const std::uint32_t b = static_cast<unsigned char>(bytes[at + size_t(big_endian ? i : size - 1 - i)]);
-      *v = (*v << 8) | b;
-    }
-    return true;
-  }
-  bool U8(size_t at, std::uint32_t* v) const { return Uint(at, 1, false, v); }
-  bool Le16(size_t at, std::uint32_t* v) const { return Uint(at, 2, false, v); }
-  bool Le32(size_t at, std::uint32_t* v) const { return Uint(at, 4, false, v); }
-  bool Be16(size_t at, std::uint32_t* v) const { return Uint(at, 2, true, v); }
-  bool Be32(size_t at, std::uint32_t* v) const { return Uint(at, 4, true, v); }
-};
-
-// bytes[at, at + n), shorter or empty where the file ends; never throws.
-std::string_view Slice(std::string_view bytes, size_t at, size_t n) {
-  return at > bytes.size() ? std::string_view() : bytes.substr(at, n);
-}
-
-constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+using Reader = ByteReader;
 
 // A signed 32-bit side as a magnitude (a negative BMP height means top-down).
 long long Side(std::uint32_t raw) { return std::llabs(static_cast<long long>(static_cast<std::int32_t>(raw))); }

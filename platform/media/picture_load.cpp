@@ -1,15 +1,11 @@
 // Loading a picture: the file read within its limit, the header checked
 // against the role's size and the budget before anything is decoded, the
 // decoder chosen by content, and the result kept in the picture cache.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
 #include "platform/diag/diagnostics.h"
 #include "platform/io/limits.h"
@@ -24,96 +20,45 @@ namespace {
 
 std::atomic<std::uint64_t> g_decodes{0};
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-// Pixels as 0xAARRGGBB words, row after row.
-std::uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
-  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
-  std::uint32_t v;
-  std::memcpy(&v, row + std::ptrdiff_t(x) * 4, 4);
-  return v;
-}
-
-gdi::HBITMAP ColourBitmap(const SDL_Surface* s, bool black_where_transparent) {
-  gdi::HBITMAP bitmap = NewColourBitmap(s->w, s->h);
-  if (!bitmap) return nullptr;
-  for (int y = 0; y < s->h; ++y) {
-    std::uint32_t* row = ColourRow(bitmap, y);
-    for (int x = 0; x < s->w; ++x) {
-      const std::uint32_t argb = PixelAt(s, x, y);
-      row[x] = black_where_transparent && (argb >> 24) < 128 ? 0 : argb & 0x00FFFFFF;
-    }
-  }
-  return bitmap;
-}
-
-// 1 (white) where the icon is transparent.
-gdi::HBITMAP MaskBitmap(const SDL_Surface* s) {
-  gdi::HBITMAP mask = gdi::CreateBitmap(s->w, s->h, 1, 1, nullptr);
+// An icon from 0xAARRGGBB pixels: alpha below 128 is transparent, 1 (white)
+// in the mask and black in the colour; the colour bitmap is reused for that.
+Picture MakeIcon(const DecodedBitmap& decoded) {
+  const int w = decoded.width, h = decoded.height;
+  gdi::HBITMAP colour = decoded.bitmap;
+  gdi::HBITMAP mask = gdi::CreateBitmap(w, h, 1, 1, nullptr);
   const gdi::BitmapView view = gdi::ViewBitmap(mask);
-  if (!mask || view.bits_per_pixel != 1 || view.width != s->w || view.height != s->h) {
-    if (mask) gdi::DeleteObject(mask);
-    return nullptr;
-  }
-  for (int y = 0; y < s->h; ++y) {
-    std::uint8_t* row = view.row0 + std::ptrdiff_t(y) * view.stride;
-    std::memset(row, 0, size_t((s->w + 7) / 8));
-    for (int x = 0; x < s->w; ++x)
-      if ((PixelAt(s, x, y) >> 24) < 128) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
-  }
-  return mask;
-}
-
-Picture MakeIcon(const SDL_Surface* s) {
-  gdi::HBITMAP colour = ColourBitmap(s, true);
-  gdi::HBITMAP mask = MaskBitmap(s);
   gdi::HICON icon = nullptr;
-  if (colour && mask) {
+  if (mask && view.bits_per_pixel == 1 && view.width == w && view.height == h) {
+    for (int y = 0; y < h; ++y) {
+      std::uint32_t* row = ColourRow(colour, y);
+      std::uint8_t* bits = view.row0 + std::ptrdiff_t(y) * view.stride;
+      std::memset(bits, 0, size_t((w + 7) / 8));
+      for (int x = 0; x < w; ++x) {
+        const bool transparent = (row[x] >> 24) < 128;
+        if (transparent) bits[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+        row[x] = transparent ? 0 : row[x] & 0x00FFFFFF;
+      }
+    }
     gdi::ICONINFO info{gdi::TRUE, 0, 0, mask, colour};
     icon = gdi::CreateIconIndirect(&info);
   }
-  if (colour) gdi::DeleteObject(colour);
+  gdi::DeleteObject(colour);
   if (mask) gdi::DeleteObject(mask);
-  return icon ? Picture::FromIcon(icon, s->w, s->h) : Picture();
+  return icon ? Picture::FromIcon(icon, w, h) : Picture();
 }
 
-// BMP, JPEG and ICO through SDL2_image, which reports through SDL_GetError
-// and prints nothing.
-Picture DecodeWithSdlImage(PictureFormat format, std::string_view bytes, std::string* why) {
-  static std::once_flag init;
-  std::call_once(init, [] { IMG_Init(IMG_INIT_JPG); });
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  if (!rw) {
-    *why = SDL_GetError();
-    return Picture();
+DecodedBitmap DecodeByFormat(PictureFormat format, std::string_view bytes, std::int64_t max_pixels) {
+  switch (format) {
+  case PictureFormat::Png: return DecodePng(bytes, max_pixels);
+  case PictureFormat::Gif: return DecodeGif(bytes, max_pixels);
+  case PictureFormat::Jpeg: return DecodeJpeg(bytes, max_pixels);
+  case PictureFormat::Bmp: return DecodeBmp(bytes, max_pixels);
+  case PictureFormat::Ico: return DecodeIco(bytes, max_pixels);
+  case PictureFormat::Unknown: break;
   }
-  Surface decoded(format == PictureFormat::Bmp    ? IMG_LoadBMP_RW(rw)
-                  : format == PictureFormat::Jpeg ? IMG_LoadJPG_RW(rw)
-                                                  : IMG_LoadICO_RW(rw));
-  SDL_RWclose(rw);
-  if (!decoded) {
-    *why = std::string(FormatName(format)) + " does not decode: " + SDL_GetError();
-    return Picture();
-  }
-  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
-    *why = "the decoded picture has an unusable size";
-    return Picture();
-  }
-  Surface argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  decoded.reset();
-  if (!argb || SDL_LockSurface(argb.get()) != 0) {
-    *why = std::string("cannot convert: ") + SDL_GetError();
-    return Picture();
-  }
-  Picture picture = format == PictureFormat::Ico
-                        ? MakeIcon(argb.get())
-                        : Picture::FromBitmap(ColourBitmap(argb.get(), false), argb->w, argb->h);
-  SDL_UnlockSurface(argb.get());
-  if (picture.empty()) *why = "the raster layer refused a bitmap of its size";
-  return picture;
+  DecodedBitmap none;
+  none.why = "no decoder";
+  return none;
 }
 
 std::string Mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -139,16 +84,15 @@ Picture Decode(std::string_view bytes, PictureRole role, std::string* why) {
     return Picture();
   }
   g_decodes.fetch_add(1, std::memory_order_relaxed);
-  if (header.format == PictureFormat::Png || header.format == PictureFormat::Gif) {
-    const DecodedBitmap d =
-        header.format == PictureFormat::Png ? DecodePng(bytes, MaxPixels(role)) : DecodeGif(bytes, MaxPixels(role));
-    if (!d.bitmap) {
-      *why = std::string(FormatName(header.format)) + " does not decode: " + d.why;
-      return Picture();
-    }
-    return Picture::FromBitmap(d.bitmap, d.width, d.height);
+  DecodedBitmap d = DecodeByFormat(header.format, bytes, MaxPixels(role));
+  if (!d.bitmap) {
+    *why = std::string(FormatName(header.format)) + " does not decode: " + d.why;
+    return Picture();
   }
-  return DecodeWithSdlImage(header.format, bytes, why);
+  if (header.format != PictureFormat::Ico) return Picture::FromBitmap(d.bitmap, d.width, d.height);
+  Picture icon = MakeIcon(d);
+  if (icon.empty()) *why = "the raster layer refused an icon of its size";
+  return icon;
 }
 
 // Reports for callers that gave no place for the reason.

@@ -37,7 +37,8 @@ void OnWarning(png_structp, png_const_charp) {} // damaged ancillary data is ski
 
 // Everything that a long jump may cross is plain data here; the bitmap is
 // released by the caller when the decode fails.
-bool Decode(Source& source, std::int64_t max_pixels, DecodedBitmap* out, gdi::HBITMAP volatile* bitmap) {
+bool Decode(Source& source, std::int64_t max_pixels, PngAlpha alpha, DecodedBitmap* out,
+            gdi::HBITMAP volatile* bitmap) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -52,15 +53,21 @@ bool Decode(Source& source, std::int64_t max_pixels, DecodedBitmap* out, gdi::HB
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (std::int64_t(width) * std::int64_t(height) > max_pixels) png_error(png, "the picture is larger than allowed");
-  // To 8-bit B, G, R, 0 words: 0x00RRGGBB in memory order.
+  // To 8-bit B, G, R, 0 words: 0x00RRGGBB in memory order (B, G, R, A
+  // words, 0xAARRGGBB, when the alpha is kept).
   png_set_strip_16(png);
   png_set_packing(png);
   png_set_palette_to_rgb(png);
   png_set_expand_gray_1_2_4_to_8(png);
   png_set_gray_to_rgb(png);
-  png_set_strip_alpha(png);
+  if (alpha == PngAlpha::Keep) {
+    png_set_tRNS_to_alpha(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  } else {
+    png_set_strip_alpha(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+  }
   png_set_bgr(png);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != png_size_t(width) * 4) png_error(png, "an unexpected pixel layout");
@@ -78,18 +85,12 @@ bool Decode(Source& source, std::int64_t max_pixels, DecodedBitmap* out, gdi::HB
 
 } // namespace
 
-DecodedBitmap DecodePng(std::string_view bytes, std::int64_t max_pixels) {
+DecodedBitmap DecodePng(std::string_view bytes, std::int64_t max_pixels, PngAlpha alpha) {
   DecodedBitmap out;
   Source source{bytes};
   gdi::HBITMAP volatile bitmap = nullptr;
-  if (Decode(source, max_pixels, &out, &bitmap)) {
-    out.bitmap = bitmap;
-    return out;
-  }
-  if (bitmap) gdi::DeleteObject(bitmap);
-  out.width = out.height = 0;
-  out.why = source.why[0] ? source.why : "libpng cannot start";
-  return out;
+  const bool decoded = Decode(source, max_pixels, alpha, &out, &bitmap);
+  return FinishDecode(decoded, bitmap, out, source.why[0] ? source.why : "libpng cannot start");
 }
 
 } // namespace media

@@ -1,8 +1,5 @@
 #include "platform/media/screenshot_file.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +9,7 @@
 #include <system_error>
 
 #include "platform/io/read_file.h"
+#include "platform/media/png_writer.h"
 
 namespace media {
 namespace {
@@ -97,15 +95,8 @@ SavedScreenshot SaveScreenshot(const std::vector<std::uint32_t>& pixels, int wid
     out.reason = "no picture";
     return out;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), width, height, 32,
-                                                      width * 4, SDL_PIXELFORMAT_RGB888);
-  if (!s) {
-    out.reason = SDL_GetError();
-    return out;
-  }
-  out.ok = IMG_SavePNG(s, out.path.c_str()) == 0;
-  if (!out.ok) out.reason = SDL_GetError();
-  SDL_FreeSurface(s);
+  out.reason = WritePngFile(out.path, pixels.data(), width, height);
+  out.ok = out.reason.empty();
   return out;
 }
 

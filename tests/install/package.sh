@@ -27,7 +27,7 @@ deb=$(ls "$work"/deb/lumina-nocturne_*.deb)
 [ -f "$deb" ] || fail "no package in $work/deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in 'libsdl2-2.0-0' 'libsdl2-image-2.0-0' 'libfreetype6' 'libfontconfig1' \
+for needed in 'libsdl2-2.0-0' 'libpng16-16' 'libgif7' 'libjpeg62-turbo' 'libfreetype6' 'libfontconfig1' \
   'libglib2.0-0' 'fonts-ipafont-gothic | fonts-japanese-gothic'; do
   grep -qF "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done

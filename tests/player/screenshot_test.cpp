@@ -1,10 +1,10 @@
 // Screenshots: where the file goes, that it holds the player's pixels at
 // the window's scale, and the one report of a failure.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "platform/diag/diagnostics.h"
+#include "platform/io/read_file.h"
+#include "platform/media/decoders.h"
 #include "tests/player/comforts_fixture.h"
 
 namespace player_test {
@@ -37,21 +37,21 @@ protected:
       comforts().notice.Hide();
       player_->RefreshNow();
     });
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return "cannot read " + png.string();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
+    const io::FileBytes file = io::ReadFile(png.string(), 64u << 20);
+    const media::DecodedBitmap s = media::DecodePng(file.bytes, std::int64_t(1) << 26);
+    if (!s.bitmap) return "cannot read " + png.string() + ": " + s.why;
     std::string out;
-    if (s->w != 605 * scale || s->h != 521 * scale) out = "size " + std::to_string(s->w) + "x" + std::to_string(s->h);
-    for (int y = 0; out.empty() && y < s->h; ++y)
-      for (int x = 0; out.empty() && x < s->w; ++x) {
-        const auto* row = static_cast<const std::uint32_t*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch / 4);
+    if (s.width != 605 * scale || s.height != 521 * scale)
+      out = "size " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    for (int y = 0; out.empty() && y < s.height; ++y)
+      for (int x = 0; out.empty() && x < s.width; ++x) {
+        const std::uint32_t* row = media::ColourRow(s.bitmap, y);
         const COLORREF c = player_->PixelAt(x / scale, y / scale);
         const std::uint32_t want =
             std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 | gdi::GetBValue(c);
-        if ((row[x] & 0xFFFFFF) != want) out = "pixel " + std::to_string(x) + "," + std::to_string(y);
+        if (row[x] != want) out = "pixel " + std::to_string(x) + "," + std::to_string(y);
       }
-    SDL_FreeSurface(s);
+    gdi::DeleteObject(s.bitmap);
     return out;
   }
   void WriteUserDirs(const std::string& text) { std::ofstream(root_ + "/config/user-dirs.dirs") << text; }

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +25,9 @@
 
 #include "platform/codepage/cp932.h"
 #include "platform/io/utf.h"
+#include "platform/media/png_writer.h"
 #include "tests/assets/generator_run.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace story_fixture {
 
@@ -60,8 +61,9 @@ inline void SaveSurface(const fs::path& path, int w, int h, bool sprite, const s
     for (int x = 0; x < w; ++x) row[x] = kind == "png-alpha" && x >= w / 2 ? 0 : FixturePixel(x, w, sprite);
   }
   fs::create_directories(path.parent_path());
-  if (kind == "jpeg") IMG_SaveJPG(s, path.c_str(), 90);
-  else if (kind == "png-alpha") IMG_SavePNG(s, path.c_str());
+  const auto* words = static_cast<const std::uint32_t*>(s->pixels); // no padding at 32 bits
+  if (kind == "jpeg") test_support::WriteJpegFile(path.string(), words, w, h, 90);
+  else if (kind == "png-alpha") media::WritePngFile(path.string(), words, w, h, media::PngChannels::Rgba);
   else SDL_SaveBMP(s, path.c_str());
   SDL_FreeSurface(s);
 }

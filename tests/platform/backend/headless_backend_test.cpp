@@ -2,13 +2,12 @@
 // scale, window records, PNG output.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <vector>
 
 #include "platform/backend/headless_backend.h"
+#include "platform/io/read_file.h"
+#include "platform/media/decoders.h"
 
 namespace {
 
@@ -140,21 +139,17 @@ TEST(HeadlessPng, SavesThePresentedImage) {
   b.Present(id, pixels, 12, {0, 0, 3, 2});
   const std::string path = std::string(LN_TEST_BINARY_DIR) + "/headless_png.png";
   ASSERT_TRUE(b.SavePng(id, path));
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  ASSERT_NE(rgb, nullptr);
-  EXPECT_EQ(rgb->w, 6);
-  EXPECT_EQ(rgb->h, 4);
-  auto at = [&](int x, int y) {
-    return *reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(rgb->pixels) + y * rgb->pitch + x * 4) &
-           0x00FFFFFF;
-  };
+  const io::FileBytes file = io::ReadFile(path, 1 << 20);
+  ASSERT_TRUE(file.ok);
+  const media::DecodedBitmap loaded = media::DecodePng(file.bytes, 1 << 20);
+  ASSERT_NE(loaded.bitmap, nullptr) << loaded.why;
+  EXPECT_EQ(loaded.width, 6);
+  EXPECT_EQ(loaded.height, 4);
+  auto at = [&](int x, int y) { return media::ColourRow(loaded.bitmap, y)[x]; };
   EXPECT_EQ(at(0, 0), 0xFF0000u);
   EXPECT_EQ(at(3, 1), 0x00FF00u);
   EXPECT_EQ(at(5, 3), 0x123456u);
-  SDL_FreeSurface(rgb);
-  SDL_FreeSurface(loaded);
+  gdi::DeleteObject(loaded.bitmap);
   EXPECT_FALSE(b.SavePng(999, path)); // no such window
   EXPECT_FALSE(b.SavePng(id, std::string(LN_TEST_BINARY_DIR) + "/no/such/folder.png"));
   std::filesystem::remove(path);

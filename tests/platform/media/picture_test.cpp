@@ -1,7 +1,6 @@
 #include "platform/media/picture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +9,8 @@
 #include <sstream>
 
 #include "platform/media/picture_format.h"
+#include "platform/media/png_writer.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace media {
 namespace {
@@ -49,6 +50,15 @@ SDL_Surface* Pattern(int w, int h, Uint8 alpha = 255) {
   return s;
 }
 
+// Surfaces of 32-bit pixels are rows of 0xAARRGGBB words without padding.
+const std::uint32_t* Words(const SDL_Surface* s) { return static_cast<const std::uint32_t*>(s->pixels); }
+bool SavePng(const SDL_Surface* s, const std::string& path) {
+  return WritePngFile(path, Words(s), s->w, s->h, PngChannels::Rgba).empty();
+}
+bool SaveJpeg(const SDL_Surface* s, const std::string& path, int quality) {
+  return test_support::WriteJpegFile(path, Words(s), s->w, s->h, quality);
+}
+
 constexpr std::uint32_t PatternPixel(int x, int y) { return (40u * x << 16) | (40u * y << 8) | 200; }
 
 class PictureTest : public ::testing::Test {
@@ -86,9 +96,9 @@ protected:
 TEST_F(PictureTest, FormatsAreRecognisedByContentWhateverTheName) {
   SDL_Surface* s = Pattern(5, 3);
   ASSERT_EQ(SDL_SaveBMP(s, Path("back01").c_str()), 0);
-  ASSERT_EQ(IMG_SavePNG(s, Path("sibent01").c_str()), 0);
-  ASSERT_EQ(IMG_SavePNG(s, Path("png_named.bmp").c_str()), 0);
-  ASSERT_EQ(IMG_SaveJPG(s, Path("ed05").c_str(), 100), 0);
+  ASSERT_TRUE(SavePng(s, Path("sibent01")));
+  ASSERT_TRUE(SavePng(s, Path("png_named.bmp")));
+  ASSERT_TRUE(SaveJpeg(s, Path("ed05"), 100));
   SDL_FreeSurface(s);
 
   for (const char* name : {"back01", "sibent01", "png_named.bmp"}) {
@@ -111,7 +121,7 @@ TEST_F(PictureTest, FormatsAreRecognisedByContentWhateverTheName) {
 
 TEST_F(PictureTest, AlphaOfABitmapIsDroppedNotComposited) {
   SDL_Surface* s = Pattern(2, 2, 0);
-  ASSERT_EQ(IMG_SavePNG(s, Path("alpha_png").c_str()), 0);
+  ASSERT_TRUE(SavePng(s, Path("alpha_png")));
   SDL_FreeSurface(s);
   Picture p = LoadPicture(Path("alpha_png"));
   ASSERT_EQ(p.type(), kPicTypeBitmap);
@@ -188,8 +198,8 @@ TEST_F(PictureTest, AnIcoFileGivesAnIconWithItsMask) {
 TEST_F(PictureTest, BrokenFilesGiveTheEmptyPictureAndOneLine) {
   SDL_Surface* s = Pattern(64, 64);
   ASSERT_EQ(SDL_SaveBMP(s, Path("whole.bmp").c_str()), 0);
-  ASSERT_EQ(IMG_SavePNG(s, Path("whole.png").c_str()), 0);
-  ASSERT_EQ(IMG_SaveJPG(s, Path("whole.jpg").c_str(), 90), 0);
+  ASSERT_TRUE(SavePng(s, Path("whole.png")));
+  ASSERT_TRUE(SaveJpeg(s, Path("whole.jpg"), 90));
   SDL_FreeSurface(s);
   const std::string bmp = ReadBytes(Path("whole.bmp")), png = ReadBytes(Path("whole.png")),
                     jpg = ReadBytes(Path("whole.jpg"));
@@ -203,6 +213,13 @@ TEST_F(PictureTest, BrokenFilesGiveTheEmptyPictureAndOneLine) {
   ExpectRefused(WriteBytes("cut_png_signature", png.substr(0, 10)));
   ExpectRefused(WriteBytes("cut_jpeg", jpg.substr(0, jpg.size() / 2)));
   ExpectRefused(WriteBytes("bmp_zero_width", bmp.substr(0, 18) + std::string(4, '\0') + bmp.substr(22)));
+  const std::uint8_t bgra[4][4] = {};
+  const std::string ico = Icon2x2(32, bgra, 0, 0);
+  ExpectRefused(WriteBytes("cut_ico", ico.substr(0, ico.size() - 3)));
+  std::string ico16 = ico;
+  ico16[22 + 14] = 16; // bits a pixel: passes the header check, not the decoder
+  ExpectRefused(WriteBytes("ico_16_bits", ico16));
+  ExpectRefused(WriteBytes("jpeg_garbage", "\xFF\xD8\xFF" + std::string(100, 'x')));
   for (const auto& entry : fs::directory_iterator(fs::path(LN_TEST_SOURCE_DIR) / "inputs"))
     if (entry.path().extension() != ".py") ExpectRefused(entry.path().string());
 }
@@ -246,7 +263,7 @@ TEST_F(PictureTest, OwnershipMovesAndReleases) {
 // decode; a changed file is decoded afresh.
 TEST_F(PictureTest, APictureLoadedAgainIsNotDecodedAgainUnlessItsFileChanged) {
   SDL_Surface* s = Pattern(4, 4);
-  ASSERT_EQ(IMG_SavePNG(s, Path("cached").c_str()), 0);
+  ASSERT_TRUE(SavePng(s, Path("cached")));
   const std::uint64_t before = PictureDecodeCount();
   Picture first = LoadPicture(Path("cached"));
   Picture second = LoadPicture(Path("cached"));
@@ -267,7 +284,7 @@ TEST_F(PictureTest, APictureLoadedAgainIsNotDecodedAgainUnlessItsFileChanged) {
 // picture is refused with its reason.
 TEST_F(PictureTest, TheCacheAndEveryPictureHeldStayWithinTheBudget) {
   SDL_Surface* s = Pattern(100, 100); // 40000 bytes decoded
-  for (const char* name : {"b1", "b2", "b3"}) ASSERT_EQ(IMG_SavePNG(s, Path(name).c_str()), 0);
+  for (const char* name : {"b1", "b2", "b3"}) ASSERT_TRUE(SavePng(s, Path(name)));
   SDL_FreeSurface(s);
   SetHeldPictureBudget(HeldPictureBytes() + 2 * 40000);
   Picture shown = LoadPicture(Path("b1"));
@@ -285,7 +302,7 @@ TEST_F(PictureTest, TheCacheAndEveryPictureHeldStayWithinTheBudget) {
 // Roles: a picture too large for a sprite may still be a stage picture.
 TEST_F(PictureTest, TheDecodedSizeIsLimitedByRole) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4096, 2049, 32, SDL_PIXELFORMAT_ARGB8888);
-  ASSERT_EQ(IMG_SavePNG(s, Path("wide").c_str()), 0);
+  ASSERT_TRUE(SavePng(s, Path("wide")));
   SDL_FreeSurface(s);
   std::string why;
   EXPECT_TRUE(LoadPicture(Path("wide"), PictureRole::Sprite, &why).empty());

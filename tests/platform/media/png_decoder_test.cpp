@@ -1,31 +1,21 @@
-// The PNG decoder (libpng) against SDL2_image's on the pixel layouts PNG
-// allows: interlaced truecolour, palettes of 256 and 4 colours, 16-bit grey,
-// grey and colour with alpha (dropped, not composited). The files in pngs/
-// are a generated 13 x 11 pattern converted by ImageMagick.
-#include <SDL_image.h>
+// The PNG decoder (libpng) against another decoder's pixels (expected/) on
+// the pixel layouts PNG allows: interlaced truecolour, palettes of 256 and 4
+// colours, 16-bit grey, grey and colour with alpha (dropped, not
+// composited). The files in pngs/ are a generated 13 x 11 pattern converted
+// by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <type_traits>
 
 #include "platform/media/decoders.h"
+#include "tests/platform/media/expected_pixels.h"
 
 namespace media {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-TEST(PngDecoder, AgreesWithTheImageLibraryOnEveryPixelLayout) {
+TEST(PngDecoder, AgreesWithAnotherDecoderOnEveryPixelLayout) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(LN_TEST_SOURCE_DIR) / "pngs")) {
     SCOPED_TRACE(entry.path().filename().string());
@@ -33,21 +23,7 @@ TEST(PngDecoder, AgreesWithTheImageLibraryOnEveryPixelLayout) {
     const std::string bytes = ReadAll(entry.path());
     const DecodedBitmap ours = DecodePng(bytes, 1 << 20);
     ASSERT_NE(ours.bitmap, nullptr) << ours.why;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = IMG_LoadPNG_RW(rw);
-    SDL_RWclose(rw);
-    ASSERT_NE(decoded, nullptr);
-    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    ASSERT_EQ(ours.width, theirs->w);
-    ASSERT_EQ(ours.height, theirs->h);
-    for (int y = 0; y < ours.height; ++y)
-      for (int x = 0; x < ours.width; ++x) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(theirs->pixels) +
-                                                                 y * theirs->pitch);
-        ASSERT_EQ(ColourRow(ours.bitmap, y)[x], row[x] & 0x00FFFFFF) << "first differing pixel at " << x << "," << y;
-      }
-    SDL_FreeSurface(theirs);
+    EXPECT_TRUE(SamePixels(ours.bitmap, ours.width, ours.height, ReadExpected(entry.path().filename().string())));
     gdi::DeleteObject(ours.bitmap);
   }
   EXPECT_EQ(files, 6);

@@ -1,7 +1,6 @@
 #include "tests/platform/backend/sdl/x11_screen.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/backend/sdl/x11_desktop.h"
+#include "platform/media/png_writer.h"
 
 namespace backend::testing {
 namespace {
@@ -132,12 +132,9 @@ DesktopHints ReadHints(SDL_Window* window) {
 
 void SavePng(const Screenshot& shot, const std::string& name) {
   if (shot.pixels.empty()) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shot.pixels.data()), shot.width,
-                                                            shot.height, 32, shot.width * 4, SDL_PIXELFORMAT_RGB888);
-  if (!surface) return;
   const std::string path = std::string(LN_TEST_BINARY_DIR) + "/" + name;
-  if (IMG_SavePNG(surface, path.c_str()) == 0) std::printf("screenshot: %s\n", path.c_str());
-  SDL_FreeSurface(surface);
+  if (media::WritePngFile(path, shot.pixels.data(), shot.width, shot.height).empty())
+    std::printf("screenshot: %s\n", path.c_str());
 }
 
 } // namespace backend::testing
