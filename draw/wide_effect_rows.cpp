@@ -224,8 +224,8 @@ namespace DrawEffect::detail {
 
 bool WideRowsAvailable() { return false; }
 // Never called where WideRowsAvailable() is false.
-TintGrayRowsWide::TintGrayRowsWide(std::uint32_t, std::uint32_t) {}
-void TintGrayRowsWide::Row(std::uint32_t*, int, const std::uint32_t*) const {}
+TintGrayRowsWide::TintGrayRowsWide(std::uint32_t, std::uint32_t) : constants_{} {}
+void TintGrayRowsWide::Row(std::uint32_t*, int, const std::uint32_t*) const { (void)constants_; }
 void CrossFadeRowWide(std::uint32_t*, const std::uint32_t*, int, const std::uint32_t*, std::uint32_t, int) {}
 
 } // namespace DrawEffect::detail
