@@ -151,6 +151,16 @@ Scratch& ScratchRows() {
   return scratch;
 }
 
+// The destination's rows, asked for once a transfer: asking the bitmap for
+// each row to write checks its buffer and counts a change every time.
+struct DestRows {
+  explicit DestRows(Bitmap& b) : row0(b.Row(0)), stride(b.bottom_up() ? -b.row_bytes : b.row_bytes) {}
+  u8* operator()(int y) const { return row0 + std::ptrdiff_t(y) * stride; }
+  u32* Words(int y) const { return reinterpret_cast<u32*>((*this)(y)); }
+  u8* row0;
+  std::ptrdiff_t stride;
+};
+
 // The mapped row of a monochrome bitmap as colour words in destination order
 // (1 `one`, 0 `zero`). Unit-scale rows move whole bytes; only a stretch picks
 // bit by bit.
@@ -247,8 +257,9 @@ void RunBitsOntoColour(const Surface& d, const Surface& s, const Mapping& m, Row
   scratch.aligned.resize(std::size_t(m.width + 7) / 8 + 1);
   const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
   const int x0 = m.columns[0];
+  const DestRows dest(db);
   for (int j = 0; j < m.height; ++j) {
-    u32* dp = db.Row32(m.dest_y0 + j) + m.dest_x0;
+    u32* dp = dest.Words(m.dest_y0 + j) + m.dest_x0;
     const u8* row = sb.Row(m.rows[std::size_t(j)]);
     const u8* bits = row + (x0 >> 3); // whole bytes read in place
     if (x0 & 7) {
@@ -281,18 +292,19 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
   const RowFn<u32> fn = fast_rops ? rows::ColourRow(kind) : rows::ReferenceColourRow();
   // A mirrored copy between 32-bit bitmaps writes straight into the destination.
   const bool reverse_copy = direct && kind == RowKind::kCopy && m.reverse && src_bpp == 32;
+  const DestRows dest(db);
   for (int j = 0; j < m.height; ++j) {
     const int y = m.dest_y0 + j;
-    u32* dp = direct ? db.Row32(y) + m.dest_x0 : scratch.dest.data();
+    u32* dp = direct ? dest.Words(y) + m.dest_x0 : scratch.dest.data();
     if (reverse_copy) {
       const Bitmap& sb = *s->bitmap;
       rows::ReverseCopy(dp, sb.Row32(m.rows[std::size_t(j)]) + m.columns[0], m.width);
       continue;
     }
     const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[std::size_t(j)], scratch) : nullptr;
-    if (!direct) Unpack24(db.Row(y), m.dest_x0, m.width, dp);
+    if (!direct) Unpack24(dest(y), m.dest_x0, m.width, dp);
     fn(dp, sp, m.width, args);
-    if (!direct) Pack24(dp, m.width, db.Row(y), m.dest_x0);
+    if (!direct) Pack24(dp, m.width, dest(y), m.dest_x0);
   }
 }
 
@@ -305,16 +317,24 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
   scratch.source.resize(std::size_t(m.width));
   const u8 pattern = IsLight(d.brush) ? 0xFF : 0x00;
   const RowArgs<u8> args{MakeKernel<u8>(index, pattern, 0xFF), pattern, 0xFF};
-  const RowFn<u8> fn = fast_rops ? rows::MonoRow(rows::KindOf(index)) : rows::ReferenceMonoRow();
+  const RowKind kind = fast_rops ? rows::KindOf(index) : RowKind::kGeneral;
+  const RowFn<u8> fn = fast_rops ? rows::MonoRow(kind) : rows::ReferenceMonoRow();
+  // A colour copy is compared straight into the destination's bytes.
+  const bool pack_straight = kind == RowKind::kCopy && s->bitmap->colour();
   // Bits of the first and last byte outside the span keep their value.
   const u8 head_keep = u8(~(0xFFu >> offset));
   const int end_bits = (offset + m.width) & 7;
   const u8 tail_keep = end_bits ? u8(0xFFu >> end_bits) : u8(0);
+  const DestRows dest(db);
   for (int j = 0; j < m.height; ++j) {
-    u8* dp = db.Row(m.dest_y0 + j) + (m.dest_x0 >> 3);
-    const u8* sp = s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr;
+    u8* dp = dest(m.dest_y0 + j) + (m.dest_x0 >> 3);
     const u8 head = dp[0], tail = dp[bytes - 1];
-    fn(dp, sp, bytes, args);
+    if (pack_straight) {
+      const u32* words = ColourWords(*s->bitmap, m, m.rows[std::size_t(j)], scratch.source.data());
+      rows::PackEquals(words, m.width, PixelOf(s->bk), offset, dp);
+    } else {
+      fn(dp, s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr, bytes, args);
+    }
     // Only where bits are kept: reading back a byte just stored by a wide store stalls.
     if (head_keep) dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));
     if (tail_keep) dp[bytes - 1] = u8((dp[bytes - 1] & ~tail_keep) | (tail & tail_keep));

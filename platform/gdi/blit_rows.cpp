@@ -1,6 +1,9 @@
 #include "platform/gdi/blit_rows.h"
 
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi/objects.h"
 
@@ -193,6 +196,39 @@ GDI_INLINE u32 OrLanes(Words v) {
   return v[0];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define GDI_AVX2_PACK 1
+bool HasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// All ones in each of eight words that equals `key` under `rgb`.
+__attribute__((target("avx2"))) inline __m256i EqualWords(const u32* p, __m256i key, __m256i rgb) {
+  return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rgb), key);
+}
+
+// Thirty-two words a step as four bytes of bits: the comparisons narrowed to
+// bytes, put in bit order (the first word in the top bit) and their sign bits
+// taken at once. Returns the words done.
+__attribute__((target("avx2"))) int PackBytesAvx2(const u32* in, int n, u32 one, u8* o) {
+  const __m256i key = _mm256_set1_epi32(int(one)), rgb = _mm256_set1_epi32(int(kRgbMask));
+  // After the packs and the swap of the middle quarters a lane holds words
+  // 0-3, 8-11, 4-7, 12-15 of its sixteen.
+  const __m256i order = _mm256_setr_epi8(11, 10, 9, 8, 3, 2, 1, 0, 15, 14, 13, 12, 7, 6, 5, 4, //
+                                         11, 10, 9, 8, 3, 2, 1, 0, 15, 14, 13, 12, 7, 6, 5, 4);
+  int i = 0;
+  for (; i + 32 <= n; i += 32, o += 4) {
+    const __m256i ab = _mm256_packs_epi32(EqualWords(in + i, key, rgb), EqualWords(in + i + 8, key, rgb));
+    const __m256i cd = _mm256_packs_epi32(EqualWords(in + i + 16, key, rgb), EqualWords(in + i + 24, key, rgb));
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(ab, cd), 0xD8), order);
+    const u32 bits = u32(_mm256_movemask_epi8(bytes));
+    o[0] = u8(bits), o[1] = u8(bits >> 8), o[2] = u8(bits >> 16), o[3] = u8(bits >> 24);
+  }
+  return i;
+}
+#endif
+
 } // namespace
 
 RowKind KindOf(unsigned index) {
@@ -252,6 +288,12 @@ GDI_CLONES void PackEquals(const u32* in, int n, u32 one, int offset, u8* out) {
   // Eight words as one byte of bits, placed `shift` bits up.
   auto byte = [&](int at, u32 shift)
                   GDI_INLINE_LAMBDA { return Words((Load<Words>(in + at) & rgb) == key) & (weights << shift); };
+#ifdef GDI_AVX2_PACK
+  if (HasAvx2()) {
+    const int done = PackBytesAvx2(in + i, n - i, one, o);
+    i += done, o += done / 8;
+  }
+#endif
   for (; i + 32 <= n; i += 32, o += 4) {
     const u32 w = OrLanes(byte(i, 0) | byte(i + 8, 8) | byte(i + 16, 16) | byte(i + 24, 24));
     o[0] = u8(w), o[1] = u8(w >> 8), o[2] = u8(w >> 16), o[3] = u8(w >> 24);

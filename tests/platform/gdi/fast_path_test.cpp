@@ -36,13 +36,18 @@ Transfer RandomTransfer(std::mt19937& rng) {
   t.dest_bpp = bpps[pick(0, 2)];
   t.same_bitmap = pick(0, 9) == 0;
   if (t.same_bitmap) t.src_bpp = t.dest_bpp;
-  t.src_w = pick(1, 90), t.src_h = pick(1, 4);
-  t.dest_w = pick(1, 90), t.dest_h = pick(1, 4);
+  t.src_w = pick(1, 100), t.src_h = pick(1, 4);
+  t.dest_w = pick(1, 100), t.dest_h = pick(1, 4);
   if (t.same_bitmap) t.src_w = t.dest_w, t.src_h = t.dest_h;
-  // Rectangles that may hang over any edge, run either way, at unit scale or stretched.
-  t.w = pick(0, 3) ? pick(0, 90) : pick(-90, 0), t.h = pick(0, 3) ? pick(0, 5) : pick(-5, 0);
-  t.x = pick(-10, t.dest_w + 10), t.y = pick(-2, t.dest_h + 2);
-  t.sx = pick(-10, t.src_w + 10), t.sy = pick(-2, t.src_h + 2);
+  // Rectangles that may hang over any edge, run either way, at unit scale or
+  // stretched; half of them cover most of both bitmaps, for long rows.
+  const bool wide = pick(0, 1);
+  t.w = wide ? pick(t.dest_w / 2, t.dest_w + 8) : pick(0, 90);
+  if (!pick(0, 3)) t.w = -t.w;
+  t.h = pick(0, 3) ? pick(0, 5) : pick(-5, 0);
+  t.x = wide ? pick(-4, 8) : pick(-10, t.dest_w + 10), t.y = pick(-2, t.dest_h + 2);
+  if (t.w < 0 && wide) t.x = t.dest_w - 1 - t.x;
+  t.sx = wide ? pick(-4, 8) : pick(-10, t.src_w + 10), t.sy = pick(-2, t.src_h + 2);
   const int scale = pick(0, 3);
   t.sw = scale < 2 ? t.w : scale == 2 ? -t.w : pick(-90, 90);
   t.sh = pick(0, 2) ? t.h : pick(-5, 5);
@@ -75,7 +80,7 @@ std::vector<COLORREF> PixelsAfter(const Transfer& t) {
 
 TEST_F(FastPathTest, RandomTransfersMatchTheReference) {
   std::mt19937 rng(20261224);
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     const Transfer t = RandomTransfer(rng);
     const std::vector<COLORREF> fast = PixelsAfter(t);
     UseFastRops(false);
