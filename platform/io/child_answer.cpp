@@ -37,9 +37,15 @@ ChildAnswer::ChildAnswer(const std::function<std::string()>& question, std::size
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    const std::string answer = question();
-    // _exit: the parent's exit handlers and buffers are not the child's.
-    ::_exit(answer.size() <= max_bytes_ && WriteAll(fds[1], answer) ? 0 : 1);
+    // Nothing may leave this block but _exit: an exception unwinding out of
+    // the constructor would run the rest of the parent's program a second
+    // time, and the parent's exit handlers and buffers are not the child's.
+    bool written = false;
+    try {
+      const std::string answer = question();
+      written = answer.size() <= max_bytes_ && WriteAll(fds[1], answer);
+    } catch (...) {}
+    ::_exit(written ? 0 : 1);
   }
   ::close(fds[1]);
   if (pid < 0) {

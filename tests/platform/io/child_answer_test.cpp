@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <stdexcept>
+
 #include "platform/io/child_answer.h"
 
 namespace {
@@ -35,8 +37,17 @@ TEST(ChildAnswer, AChildThatDiesGivesNoAnswer) {
       },
       kMaxBytes);
   io::ChildAnswer failed([]() -> std::string { ::_exit(3); }, kMaxBytes);
+  // Only a child whose question's exception escaped could land in the
+  // catch: it ends there having answered "", which is no failure to see.
+  std::optional<io::ChildAnswer> threw;
+  try {
+    threw.emplace([]() -> std::string { throw std::runtime_error("no memory"); }, kMaxBytes);
+  } catch (...) {
+    ::_exit(0);
+  }
   EXPECT_EQ(killed.Take(), std::nullopt);
   EXPECT_EQ(failed.Take(), std::nullopt);
+  EXPECT_EQ(threw->Take(), std::nullopt);
   EXPECT_EQ(failed.Take(), std::nullopt) << "taken once";
 }
 
