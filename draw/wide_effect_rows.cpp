@@ -20,6 +20,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <new>
 
 #define LN_AVX2 __attribute__((target("avx2")))
 #define LN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
@@ -33,7 +34,8 @@ using Word = std::uint32_t;
 LN_AVX2_INLINE __m256i Load(const Word* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 LN_AVX2_INLINE void Store(Word* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// Opaque pixels the row's effect reworks; transparent ones keep their colour.
+// All ones where a pixel is transparent: its mask word, or with no mask its
+// colour equal to the key.
 template <bool kMasked>
 LN_AVX2_INLINE __m256i Transparent(__m256i rgb, const Word* mask, __m256i key) {
   if constexpr (kMasked) return Load(mask);
@@ -189,12 +191,11 @@ bool WideRowsAvailable() {
 static_assert(sizeof(TintConstants) <= sizeof(TintGrayRowsWide{0, 0}) && alignof(TintConstants) <= 32);
 
 LN_AVX2 TintGrayRowsWide::TintGrayRowsWide(Word effect, Word key) {
-  const TintConstants c = TintConstantsFor(effect, key);
-  std::memcpy(constants_, &c, sizeof c);
+  new (constants_) TintConstants(TintConstantsFor(effect, key));
 }
 
 LN_AVX2 void TintGrayRowsWide::Row(Word* d, int n, const Word* mask) const {
-  const auto& c = *reinterpret_cast<const TintConstants*>(constants_);
+  const TintConstants& c = *std::launder(reinterpret_cast<const TintConstants*>(constants_));
   if (mask) TintRow<true>(d, n, mask, c);
   else TintRow<false>(d, n, nullptr, c);
 }
@@ -223,8 +224,8 @@ namespace DrawEffect::detail {
 
 bool WideRowsAvailable() { return false; }
 // Never called where WideRowsAvailable() is false.
-TintGrayRowsWide::TintGrayRowsWide(std::uint32_t, std::uint32_t) {}
-void TintGrayRowsWide::Row(std::uint32_t*, int, const std::uint32_t*) const {}
+TintGrayRowsWide::TintGrayRowsWide(std::uint32_t, std::uint32_t) : constants_{} {}
+void TintGrayRowsWide::Row(std::uint32_t*, int, const std::uint32_t*) const { (void)constants_; }
 void CrossFadeRowWide(std::uint32_t*, const std::uint32_t*, int, const std::uint32_t*, std::uint32_t, int) {}
 
 } // namespace DrawEffect::detail

@@ -15,6 +15,7 @@ namespace media {
 namespace {
 
 constexpr std::size_t kUserDirsLimit = 64 * 1024;
+constexpr int kShotsInOneSecond = 99;
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -85,11 +86,16 @@ SavedScreenshot SaveScreenshot(const std::vector<std::uint32_t>& pixels, int wid
     return out;
   }
   // Two shots in one second get "-2", "-3" ...; an existing file is never replaced.
-  for (int attempt = 1; attempt < 100; ++attempt) {
+  bool named = false;
+  for (int attempt = 1; attempt <= kShotsInOneSecond && !named; ++attempt) {
     const std::filesystem::path file = folder / TimeName(attempt);
     if (std::filesystem::exists(file, ec)) continue;
     out.path = file.string();
-    break;
+    named = true;
+  }
+  if (!named) {
+    out.reason = "every name for this second is taken";
+    return out;
   }
   if (width <= 0 || height <= 0 || pixels.size() < std::size_t(width) * std::size_t(height)) {
     out.reason = "no picture";

@@ -37,9 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPasses = 20;
+#ifndef LN_ASAN
 constexpr long kRssToleranceKib = 2 * 1024;
 // Heap in use may wobble by a few buffers' worth, never grow pass by pass.
 constexpr long kHeapToleranceKib = 256;
+#endif
 
 long ResidentKib() {
   std::ifstream in("/proc/self/status");
