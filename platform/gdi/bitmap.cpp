@@ -87,7 +87,8 @@ const BYTE* Bitmap::ClearedBits() const {
 }
 
 void Bitmap::Unshare() const {
-  if (pixels_.use_count() == 1) return;
+  shared_ = false;
+  if (pixels_.use_count() == 1) return;           // the other holder has let go
   std::shared_ptr<BYTE[]> own = NewBuffer(size_); // a shared buffer is never blank: copy it
   std::memcpy(own.get(), pixels_.get(), size_);
   pixels_ = std::move(own);
@@ -101,7 +102,7 @@ BYTE* Bitmap::OwnBits() {
 BYTE* Bitmap::BitsToOverwrite() {
   ++changes_;
   if (pixels_.use_count() > 1) pixels_ = NewBuffer(size_);
-  blank_ = false;
+  blank_ = shared_ = false;
   return pixels_.get();
 }
 
@@ -116,6 +117,7 @@ void Bitmap::SharePixels(const Bitmap& other) {
   other.Bits(); // cleared first, so that a blank buffer is never shared
   pixels_ = other.pixels_;
   blank_ = false;
+  shared_ = other.shared_ = true;
 }
 
 std::uint32_t Bitmap::Get(int x, int y) const {
@@ -123,7 +125,7 @@ std::uint32_t Bitmap::Get(int x, int y) const {
   switch (bits_per_pixel) {
   case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1 ? kRgbMask : 0;
   case 24: return std::uint32_t(row[x * 3]) | std::uint32_t(row[x * 3 + 1]) << 8 | std::uint32_t(row[x * 3 + 2]) << 16;
-  default: return Row32(y)[x] & kRgbMask;
+  default: return reinterpret_cast<const std::uint32_t*>(row)[x] & kRgbMask;
   }
 }
 
@@ -141,7 +143,7 @@ void Bitmap::Set(int x, int y, std::uint32_t pixel) {
     row[x * 3 + 1] = BYTE(pixel >> 8);
     row[x * 3 + 2] = BYTE(pixel >> 16);
     break;
-  default: Row32(y)[x] = pixel & kRgbMask;
+  default: reinterpret_cast<std::uint32_t*>(row)[x] = pixel & kRgbMask;
   }
 }
 

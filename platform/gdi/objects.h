@@ -53,7 +53,7 @@ struct Bitmap : GdiObject {
   std::uint64_t changes() const { return changes_; }
 
   // All the pixel bytes, rows padded to row_bytes.
-  BYTE* Bits() { return blank_ || pixels_.use_count() > 1 ? OwnBits() : pixels_.get(); }
+  BYTE* Bits() { return blank_ || shared_ ? OwnBits() : pixels_.get(); }
   const BYTE* Bits() const { return blank_ ? ClearedBits() : pixels_.get(); }
   std::size_t Size() const { return size_; }
   // For a caller about to write every byte without reading one: no clearing, no copy.
@@ -88,6 +88,7 @@ private:
   std::size_t size_;
   mutable std::shared_ptr<BYTE[]> pixels_; // pinning a shared buffer gives even a const bitmap its own
   mutable bool blank_ = true;              // black, though the bytes are not yet cleared
+  mutable bool shared_ = false;            // the buffer may have another holder
   mutable bool pinned_ = false;            // its bits were handed out: see PinnedBits
 };
 
