@@ -73,7 +73,8 @@ bool SdlSound::OpenDevice() {
   }
   voice_.SetGain(GainOf(volume_));
   device_ = device;
-  SDL_PauseAudioDevice(device_, 0);
+  // Left paused until Play has given the voice its sound: the first buffer
+  // the device asks for is the sound's beginning, not silence before it.
   return true;
 }
 
@@ -136,6 +137,7 @@ void SdlSound::Play(const std::string& path, unsigned flags) {
     const DeviceLock lock(device_);
     sound.samples = voice_.Start(std::move(sound.samples), kLayout.channels);
   }
+  SDL_PauseAudioDevice(device_, 0);
   sound.samples = {};
   if (flags & media::SND_ASYNC) {
     close_due_ = clock_.Now() + length_ms + kDrainMs;
