@@ -137,11 +137,11 @@ void PictureBox::LoadPicture(media::Picture picture) {
     EnsureImage();
     PaintContext pc(dc_, {0, 0, scale_width(), scale_height()}, {0, 0, scale_width(), scale_height()});
     // A bitmap as large as the image replaces every pixel: the fill would be lost.
-    const gdi::BitmapView drawn = picture_.type() == media::kPicTypeBitmap
-                                      ? gdi::ViewBitmap(static_cast<gdi::HBITMAP>(picture_.handle()))
-                                      : gdi::BitmapView{};
-    const bool covers = std::min(drawn.width, picture_.width()) >= scale_width() &&
-                        std::min(drawn.height, picture_.height()) >= scale_height();
+    // Its size only: the picture's pixels are neither written nor handed out.
+    gdi::BITMAP drawn{};
+    if (picture_.type() == media::kPicTypeBitmap) gdi::GetObject(picture_.handle(), sizeof drawn, &drawn);
+    const bool covers = std::min(int(drawn.bmWidth), picture_.width()) >= scale_width() &&
+                        std::min(int(drawn.bmHeight), picture_.height()) >= scale_height();
     if (!covers) pc.Fill({0, 0, scale_width(), scale_height()}, back_color_);
     pc.DrawPicture(picture_, 0, 0);
   }

@@ -110,6 +110,22 @@ TEST(PictureBox, LoadPictureOfACoveringBitmapLeavesNoEarlierPixel) {
   EXPECT_EQ(gdi::GetPixel(dc, 599, 399), kBlue);
 }
 
+// Showing a picture only reads it: what is kept of its pixels elsewhere
+// (the edge masks of a sprite) stays valid across loads.
+TEST(PictureBox, LoadPictureLeavesThePicturesVersionAsItWas) {
+  test_support::UiHarness h;
+  auto& w = h.Make<Stage>();
+  h.Start(w);
+  const media::Picture sprite = SolidPicture(200, 400, kRed);
+  const gdi::HBITMAP bitmap = static_cast<gdi::HBITMAP>(sprite.handle());
+  const gdi::BitmapVersion before = gdi::VersionOf(bitmap);
+  ASSERT_TRUE(before.known);
+  w.back.LoadPicture(sprite.Share());
+  w.back.LoadPicture(sprite.Share());
+  EXPECT_EQ(gdi::VersionOf(bitmap), before);
+  EXPECT_EQ(gdi::GetPixel(w.back.hDC(), 199, 399), kRed);
+}
+
 TEST(Painting, ChildrenAreClippedToTheirContainer) {
   test_support::UiHarness h;
   auto& w = h.Make<Stage>();
