@@ -61,6 +61,26 @@ protected:
     if (auto r = Region(block, kYellow); !r) return r;
     return Region(rest, ground);
   }
+  // Something done to the stage between two steps a test compares; `dialog`
+  // opens the settings dialog over the stage and closes it instead.
+  struct Between {
+    const char* what;
+    std::function<void(player::Form1&)> op;
+    bool dialog = false;
+  };
+  void OpenAndCloseSettings() {
+    h.Click("Form1.main");
+    ASSERT_TRUE(settings_dialog->is_loaded());
+    h.Click("Form2.Command1");
+    ASSERT_FALSE(settings_dialog->is_loaded());
+  }
+  // The seen rows of a stage-sized box, as its own context reads them.
+  static std::vector<COLORREF> Rows(forms::PictureBox& box) {
+    std::vector<COLORREF> all;
+    for (int y = 0; y < 396; ++y)
+      for (int x = 0; x < 600; ++x) all.push_back(gdi::GetPixel(box.hDC(), x, y));
+    return all;
+  }
   std::vector<COLORREF> Image() {
     std::vector<COLORREF> all;
     for (int y = 0; y < 396; ++y)
@@ -112,11 +132,7 @@ TEST_F(StageTest, BackgroundsReplaceEverythingAndBlackOrWhiteNeedNoFile) {
 TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
   player::Form1& p = Loaded();
   Do([](auto& p) { p.PreloadSprites(u"1"); });
-  const struct {
-    const char* between;
-    std::function<void(player::Form1&)> op;
-    bool dialog = false; // the settings dialog opened over the stage and closed
-  } cases[] = {
+  const Between cases[] = {
       {"nothing", [](auto&) {}},
       {"a sprite", [](auto& p) { p.PlaceCharacter(6, 1); }},
       {"a plain event picture", [](auto& p) { p.ShowEventPicture(4); }},
@@ -150,14 +166,11 @@ TEST_F(StageTest, TheSameBackgroundAgainReplacesWhatCameBetween) {
       p.ShowBackground(1);
       c.op(p);
     });
-    if (c.dialog) {
-      h.Click("Form1.main");
-      ASSERT_TRUE(settings_dialog->is_loaded());
-      h.Click("Form2.Command1");
-    }
+    if (c.dialog) OpenAndCloseSettings();
+    if (HasFatalFailure()) return;
     Do([](auto& p) { p.ShowBackground(1); });
-    EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "after " << c.between;
-    EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.between;
+    EXPECT_TRUE(Region({0, 0, 600, 396}, kRed)) << "after " << c.what;
+    EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.what;
   }
   // A file changed since it was first shown is read again.
   WriteSolid("back01", 600, 400, kBlue);
@@ -252,17 +265,7 @@ TEST_F(StageTest, TheReaderSeesTheCompositeAfterEachPlacement) {
 // and leaves work equal to main, as two whole copies would.
 TEST_F(StageTest, APlacementKeepsWhatCameBetweenAndLeavesWorkEqualToMain) {
   player::Form1& p = Loaded();
-  auto rows = [](forms::PictureBox& box) {
-    std::vector<COLORREF> all;
-    for (int y = 0; y < 396; ++y)
-      for (int x = 0; x < 600; ++x) all.push_back(gdi::GetPixel(box.hDC(), x, y));
-    return all;
-  };
-  const struct {
-    const char* between;
-    std::function<void(player::Form1&)> op;
-    bool dialog = false; // the settings dialog opened over the stage and closed
-  } cases[] = {
+  const Between cases[] = {
       {"nothing", [](auto&) {}},
       {"another background", [](auto& p) { p.ShowBackground(2); }},
       {"the same background", [](auto& p) { p.ShowBackground(1); }},
@@ -285,15 +288,11 @@ TEST_F(StageTest, APlacementKeepsWhatCameBetweenAndLeavesWorkEqualToMain) {
       p.PlaceCharacter(5, 1);
       c.op(p);
     });
-    if (c.dialog) {
-      h.Click("Form1.main");
-      ASSERT_TRUE(settings_dialog->is_loaded());
-      h.Click("Form2.Command1");
-      ASSERT_FALSE(settings_dialog->is_loaded());
-    }
-    const std::vector<COLORREF> before = rows(p.main);
+    if (c.dialog) OpenAndCloseSettings();
+    if (HasFatalFailure()) return;
+    const std::vector<COLORREF> before = Rows(p.main);
     Do([](auto& p) { p.PlaceCharacter(7, 2); });
-    const std::vector<COLORREF> after = rows(p.main);
+    const std::vector<COLORREF> after = Rows(p.main);
     bool kept = true, placed = true;
     for (int y = 0; y < 396; ++y)
       for (int x = 0; x < 600; ++x) {
@@ -301,12 +300,12 @@ TEST_F(StageTest, APlacementKeepsWhatCameBetweenAndLeavesWorkEqualToMain) {
         if (x < 400) kept = kept && after[i] == before[i];
         else placed = placed && after[i] == (x >= 500 && x < 550 ? kOrange : gdi::GetPixel(p.back.hDC(), x, y));
       }
-    EXPECT_TRUE(kept) << "after " << c.between;
-    EXPECT_TRUE(placed) << "after " << c.between;
-    EXPECT_TRUE(rows(p.work) == after) << "after " << c.between;
+    EXPECT_TRUE(kept) << "after " << c.what;
+    EXPECT_TRUE(placed) << "after " << c.what;
+    EXPECT_TRUE(Rows(p.work) == after) << "after " << c.what;
     // The title is drawn over what main holds.
     if (!p.lbl_Chapter.visible()) {
-      EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.between;
+      EXPECT_EQ(ScreenDiffers(p.main), std::nullopt) << "after " << c.what;
     }
   }
 }

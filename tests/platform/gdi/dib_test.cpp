@@ -8,15 +8,7 @@ namespace {
 
 using DibTest = RasterTest;
 
-BITMAPINFO Header(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  return info;
-}
+BITMAPINFO Header(int width, int height) { return DibHeader(width, height, 24); }
 
 TEST_F(DibTest, SectionRowsRunBottomUpInBlueGreenRed) {
   const BITMAPINFO info = Header(201, 3);

@@ -28,6 +28,17 @@ private:
   LiveObjects before_;
 };
 
+// The header of an uncompressed bottom-up device-independent bitmap.
+inline BITMAPINFO DibHeader(int width, int height, WORD bits_per_pixel) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = bits_per_pixel;
+  return info;
+}
+
 // A memory context holding a bitmap of its own: 1 or 32 bits a pixel, or a
 // 24-bit section.
 class Canvas {
@@ -35,12 +46,7 @@ public:
   Canvas(int width, int height, int bits_per_pixel) : width(width), height(height) {
     dc = CreateCompatibleDC(nullptr);
     if (bits_per_pixel == 24) {
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      info.bmiHeader.biWidth = width;
-      info.bmiHeader.biHeight = height;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 24;
+      const BITMAPINFO info = DibHeader(width, height, 24);
       void* bits = nullptr;
       bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     } else {

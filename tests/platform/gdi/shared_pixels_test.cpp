@@ -13,16 +13,7 @@ using SharedPixelsTest = RasterTest;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(200, 0, 0);
 
-BITMAPINFO Header32(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
+BITMAPINFO Header32(int width, int height) { return DibHeader(width, height, 32); }
 
 // The ways of writing a bitmap after it was copied whole.
 const std::vector<std::pair<const char*, std::function<void(Canvas&)>>>& Writes() {
