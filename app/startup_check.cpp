@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "platform/backend/sdl/startup_message.h"
@@ -63,43 +62,33 @@ void InstallSaveFailureBox() {
 
 namespace {
 
-// The child's answer: the face file's length (4 bytes) and name, then the
-// packed pictures.
-constexpr std::size_t kMaxAnswerBytes = 4u << 20;
+// Two children, side by side: the face lookup (fontconfig's start) and the
+// title art, each about as long as SDL's own start.
+constexpr std::size_t kMaxFaceBytes = 8192;
+constexpr std::size_t kMaxArtBytes = 4u << 20;
 
-std::string LookUpAhead(const std::vector<std::string>& art) {
-  const std::string face = gdi::JapaneseFaceFile();
-  const std::uint32_t length = std::uint32_t(face.size());
-  std::string answer(reinterpret_cast<const char*>(&length), sizeof length);
-  answer += face;
+std::string DecodeAhead(const std::vector<std::string>& art) {
+  std::string answer;
   for (const std::string& name : art)
     if (const std::optional<std::string> path = io::ResolveAppPath("art/" + name))
-      media::PackPicture(*path, kMaxAnswerBytes, &answer);
+      media::PackPicture(*path, kMaxArtBytes, &answer);
   return answer;
-}
-
-// The face file named by an answer, the pictures taken into the cache.
-std::optional<std::string> TakeAnswer(std::string_view answer) {
-  std::uint32_t length = 0;
-  if (answer.size() < sizeof length) return std::nullopt;
-  std::memcpy(&length, answer.data(), sizeof length);
-  answer.remove_prefix(sizeof length);
-  if (length > answer.size()) return std::nullopt;
-  std::string face(answer.substr(0, length));
-  media::UnpackIntoPictureCache(answer.substr(length));
-  return face;
 }
 
 } // namespace
 
 StartupCheck::StartupCheck(const std::vector<std::string>& art_ahead)
-    : ahead_([art_ahead] { return LookUpAhead(art_ahead); }, kMaxAnswerBytes) {}
+    : face_ahead_([] { return gdi::JapaneseFaceFile(); }, kMaxFaceBytes),
+      art_ahead_(art_ahead.empty() ? nullptr
+                                   : std::make_unique<io::ChildAnswer>([art_ahead] { return DecodeAhead(art_ahead); },
+                                                                       kMaxArtBytes)) {}
 
 int StartupCheck::Finish() {
   // A child that could not answer leaves the question to this process.
-  const std::optional<std::string> answer = ahead_.Take();
-  std::optional<std::string> japanese_face = answer ? TakeAnswer(*answer) : std::nullopt;
+  std::optional<std::string> japanese_face = face_ahead_.Take();
   if (!japanese_face) japanese_face = gdi::JapaneseFaceFile();
+  if (art_ahead_)
+    if (const std::optional<std::string> art = art_ahead_->Take()) media::UnpackIntoPictureCache(*art);
   InstallSaveFailureBox();
   const std::vector<std::string> problems = StartupProblems(*japanese_face);
   if (problems.empty()) return 0;

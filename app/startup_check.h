@@ -3,6 +3,7 @@
 // windows are made of. Also puts in place how a failed save is told.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ void InstallSaveFailureBox();
 
 // Made by main before the display is opened: the font lookup (fontconfig's
 // start costs a few milliseconds) runs in a child process meanwhile, which
-// keeps this one single-threaded while SDL opens the display. The child also
-// decodes the given art/ files, which Finish() puts in the picture cache.
+// keeps this one single-threaded while SDL opens the display. A second child
+// decodes the given art/ files at the same time, which Finish() puts in the
+// picture cache.
 // Finish() once the toolkit stands: with a problem, SDL's simple message box
 // and the same text on standard error, and the exit status to return
 // (non-zero); 0 to play on, with failed saves told in a message box.
@@ -37,7 +39,8 @@ public:
   int Finish();
 
 private:
-  io::ChildAnswer ahead_;
+  io::ChildAnswer face_ahead_;
+  std::unique_ptr<io::ChildAnswer> art_ahead_; // none with no art to decode
 };
 
 } // namespace app

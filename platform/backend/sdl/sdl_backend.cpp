@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl/deferred_input_method.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
 #include "platform/backend/sdl/startup_env.h"
@@ -80,6 +81,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
   // focus, and the click that brings a window forward would do nothing.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   PrepareSdlStartEnvironment();
+  x11::DeferInputMethod();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     diag::Report("sdl backend", "cannot open the display", SDL_GetError());
     return nullptr;

@@ -78,20 +78,27 @@ std::vector<COLORREF> PixelsAfter(const Transfer& t) {
   return out;
 }
 
+// Every set of row loops the machine can run, each on its own transfers.
 TEST_F(FastPathTest, RandomTransfersMatchTheReference) {
-  std::mt19937 rng(20261224);
-  for (int i = 0; i < 10000; ++i) {
-    const Transfer t = RandomTransfer(rng);
-    const std::vector<COLORREF> fast = PixelsAfter(t);
-    UseFastRops(false);
-    const std::vector<COLORREF> reference = PixelsAfter(t);
-    UseFastRops(true);
-    ASSERT_EQ(fast, reference) << "case " << i << ": rop 0x" << std::hex << t.rop << std::dec << ", " << t.src_bpp
-                               << " to " << t.dest_bpp << " bits, " << t.src_w << "x" << t.src_h << " to " << t.dest_w
-                               << "x" << t.dest_h << ", dest " << t.x << "," << t.y << " " << t.w << "x" << t.h
-                               << ", source " << t.sx << "," << t.sy << " " << t.sw << "x" << t.sh
-                               << (t.same_bitmap ? ", one bitmap" : "");
+  const RowVectors widest = WidestRowVectors();
+  for (int set = 0; set <= int(widest); ++set) {
+    const RowVectors vectors = RowVectors(set);
+    UseRowVectors(vectors);
+    std::mt19937 rng(20261224 + set);
+    for (int i = 0; i < 10000; ++i) {
+      const Transfer t = RandomTransfer(rng);
+      const std::vector<COLORREF> fast = PixelsAfter(t);
+      UseFastRops(false);
+      const std::vector<COLORREF> reference = PixelsAfter(t);
+      UseFastRops(true);
+      ASSERT_EQ(fast, reference) << "vectors " << set << ", case " << i << ": rop 0x" << std::hex << t.rop << std::dec
+                                 << ", " << t.src_bpp << " to " << t.dest_bpp << " bits, " << t.src_w << "x" << t.src_h
+                                 << " to " << t.dest_w << "x" << t.dest_h << ", dest " << t.x << "," << t.y << " "
+                                 << t.w << "x" << t.h << ", source " << t.sx << "," << t.sy << " " << t.sw << "x"
+                                 << t.sh << (t.same_bitmap ? ", one bitmap" : "");
+    }
   }
+  UseRowVectors(widest);
 }
 
 } // namespace

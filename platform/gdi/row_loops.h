@@ -1,0 +1,299 @@
+// The row loops for one instruction set. blit_rows.cpp includes this file
+// once for each set, inside a namespace of the set's own and under its
+// target, so that every helper here is built for that set alone: hence no
+// include guard. Colour words take 64-byte vectors where the set has them;
+// monochrome rows (75 bytes across the stage) keep 32.
+// The including file defines GDI_ROWS_AVX512 or GDI_ROWS_AVX2 for those sets,
+// and gives u8, u32, RowArgs, RowFn, RowKind, Bit, kByteMasks, kRgbMask,
+// <cstring> and, on x86, <immintrin.h>.
+
+#define GDI_INLINE __attribute__((always_inline)) inline
+#define GDI_INLINE_LAMBDA __attribute__((always_inline))
+
+#ifdef GDI_ROWS_AVX512
+constexpr int kColourBytes = 64;
+#else
+constexpr int kColourBytes = 32;
+#endif
+template <class T>
+constexpr int kBytes = sizeof(T) == 4 ? kColourBytes : 32;
+
+template <class T, int kSize>
+struct VecOf {
+  typedef T type __attribute__((vector_size(kSize)));
+};
+template <class T, int kSize>
+using Vec = typename VecOf<T, kSize>::type;
+template <class T, int kSize>
+constexpr int kLanes = kSize / int(sizeof(T));
+
+template <class V, class T>
+GDI_INLINE V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T, class V>
+GDI_INLINE void Store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// d[i] = op(d[i], s[i]): two vectors a step, then one, then one of half the
+// size where the vectors are 64 bytes, then words.
+template <class T, class Op>
+GDI_INLINE void ForEachWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
+  constexpr int kSize = kBytes<T>, L = kLanes<T, kSize>;
+  using V = Vec<T, kSize>;
+  int i = 0;
+  for (; i + 2 * L <= n; i += 2 * L) {
+    const V d0 = Load<V>(d + i), d1 = Load<V>(d + i + L), s0 = Load<V>(s + i), s1 = Load<V>(s + i + L);
+    Store(d + i, V(op(d0, s0)));
+    Store(d + i + L, V(op(d1, s1)));
+  }
+  if (i + L <= n) Store(d + i, V(op(Load<V>(d + i), Load<V>(s + i)))), i += L;
+  if constexpr (kSize > 32) {
+    using H = Vec<T, kSize / 2>;
+    if (i + L / 2 <= n) Store(d + i, H(op(Load<H>(d + i), Load<H>(s + i)))), i += L / 2;
+  }
+  for (; i < n; ++i) d[i] = T(op(d[i], s[i]));
+}
+
+template <class T, class Op>
+GDI_INLINE void ForEach(T* __restrict d, int n, Op op) {
+  constexpr int kSize = kBytes<T>, L = kLanes<T, kSize>;
+  using V = Vec<T, kSize>;
+  int i = 0;
+  for (; i + 2 * L <= n; i += 2 * L) {
+    Store(d + i, V(op(Load<V>(d + i))));
+    Store(d + i + L, V(op(Load<V>(d + i + L))));
+  }
+  if (i + L <= n) Store(d + i, V(op(Load<V>(d + i)))), i += L;
+  if constexpr (kSize > 32) {
+    using H = Vec<T, kSize / 2>;
+    if (i + L / 2 <= n) Store(d + i, H(op(Load<H>(d + i)))), i += L / 2;
+  }
+  for (; i < n; ++i) d[i] = T(op(d[i]));
+}
+
+// ---- the raster operations ----
+
+template <class T>
+void GeneralRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+  const RopKernel<T> k = a.kernel;
+  if (!s) {
+    ForEach(d, n, [k](auto dv) GDI_INLINE_LAMBDA { return (dv & k.and0) ^ k.xor0; });
+    return;
+  }
+  ForEachWithSource(d, s, n, [k](auto dv, auto sv) GDI_INLINE_LAMBDA {
+    const auto ns = ~sv;
+    return (dv & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1));
+  });
+}
+template <class T>
+void AndRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & sv; });
+}
+template <class T>
+void PaintRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv | sv; });
+}
+template <class T>
+void XorRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv ^ sv; });
+}
+template <class T>
+void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&) {
+  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & ~sv; });
+}
+template <class T>
+void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+  const T m = a.mask;
+  ForEachWithSource(d, s, n, [m](auto, auto sv) GDI_INLINE_LAMBDA { return ~sv & m; });
+}
+template <class T>
+void InvertRow(T* d, const T*, int n, const RowArgs<T>& a) {
+  const T m = a.mask;
+  ForEach(d, n, [m](auto dv) GDI_INLINE_LAMBDA { return ~dv & m; });
+}
+template <class T>
+void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a) {
+  const T p = a.pattern;
+  ForEach(d, n, [p](auto dv) GDI_INLINE_LAMBDA { return (dv & T(0)) | p; });
+}
+
+template <class T>
+RowFn<T> RowOf(RowKind kind) {
+  switch (kind) {
+  case RowKind::kCopy: return CopyRow<T>;
+  case RowKind::kAnd: return AndRow<T>;
+  case RowKind::kPaint: return PaintRow<T>;
+  case RowKind::kXor: return XorRow<T>;
+  case RowKind::kAndNot: return AndNotRow<T>;
+  case RowKind::kNotCopy: return NotCopyRow<T>;
+  case RowKind::kInvert: return InvertRow<T>;
+  case RowKind::kPatCopy: return PatCopyRow<T>;
+  case RowKind::kGeneral: break;
+  }
+  return GeneralRow<T>;
+}
+RowFn<u32> ColourRowOf(RowKind kind) { return RowOf<u32>(kind); }
+RowFn<u8> MonoRowOf(RowKind kind) { return RowOf<u8>(kind); }
+
+// ---- monochrome and colour ----
+
+// All ones in each word whose bit is set, from bit 7 of bits[0] on: eight
+// words from the table, sixteen by testing each lane's bit of two bytes.
+template <int kSize>
+GDI_INLINE Vec<u32, kSize> SetWords(const u8* bits) {
+  using V = Vec<u32, kSize>;
+  if constexpr (kSize == 32) {
+    return Load<V>(kByteMasks.words[bits[0]]);
+  } else {
+    const V weights = {0x80,   0x40,   0x20,   0x10,   0x08,   0x04,   0x02,   0x01, //
+                       0x8000, 0x4000, 0x2000, 0x1000, 0x0800, 0x0400, 0x0200, 0x0100};
+    const u32 two = u32(bits[0]) | u32(bits[1]) << 8;
+    return V(((V{} + two) & weights) != 0);
+  }
+}
+
+// d[i] = op(d[i], w) with w the colour word of bit i.
+template <bool kReadsDest, class Op>
+GDI_INLINE void CombineBits(u32* __restrict d, const u8* __restrict bits, int n, u32 one, u32 zero, Op op) {
+  const u32 diff = one ^ zero;
+  auto step = [&]<int kSize>(int at) GDI_INLINE_LAMBDA {
+    using V = Vec<u32, kSize>;
+    const V w = (V{} + zero) ^ ((V{} + diff) & SetWords<kSize>(bits + (at >> 3)));
+    Store(d + at, op(kReadsDest ? Load<V>(d + at) : V{}, w));
+  };
+  constexpr int L = kLanes<u32, kColourBytes>;
+  int i = 0;
+  for (; i + 2 * L <= n; i += 2 * L) {
+    step.template operator()<kColourBytes>(i);
+    step.template operator()<kColourBytes>(i + L);
+  }
+  if (i + L <= n) step.template operator()<kColourBytes>(i), i += L;
+  if constexpr (kColourBytes > 32)
+    if (i + 8 <= n) step.template operator()<32>(i), i += 8;
+  for (; i < n; ++i) d[i] = op(kReadsDest ? d[i] : 0u, zero ^ (diff & -u32(Bit(bits, i))));
+}
+
+void ExpandBitsRow(const u8* bits, int n, u32 one, u32 zero, u32* out) {
+  CombineBits<false>(out, bits, n, one, zero, [](auto, auto w) GDI_INLINE_LAMBDA { return w; });
+}
+void AndBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero) {
+  CombineBits<true>(d, bits, n, one, zero, [](auto a, auto w) GDI_INLINE_LAMBDA { return a & w; });
+}
+void OrBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero) {
+  CombineBits<true>(d, bits, n, one, zero, [](auto a, auto w) GDI_INLINE_LAMBDA { return a | w; });
+}
+
+// s[-at - L + 1] .. s[-at], last first.
+template <int kSize>
+GDI_INLINE Vec<u32, kSize> Reversed(const u32* s, int at) {
+  const auto v = Load<Vec<u32, kSize>>(s - at - (kLanes<u32, kSize> - 1));
+  if constexpr (kSize == 32) return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+  else return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+void ReverseCopyRow(u32* __restrict d, const u32* __restrict s, int n) {
+  constexpr int L = kLanes<u32, kColourBytes>;
+  int i = 0;
+  for (; i + 2 * L <= n; i += 2 * L) {
+    const auto a = Reversed<kColourBytes>(s, i), b = Reversed<kColourBytes>(s, i + L);
+    Store(d + i, a);
+    Store(d + i + L, b);
+  }
+  if (i + L <= n) Store(d + i, Reversed<kColourBytes>(s, i)), i += L;
+  if constexpr (kColourBytes > 32)
+    if (i + 8 <= n) Store(d + i, Reversed<32>(s, i)), i += 8;
+  for (; i < n; ++i) d[i] = s[-i];
+}
+
+// The OR of the eight words.
+GDI_INLINE u32 OrLanes(Vec<u32, 32> v) {
+  v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+  v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3);
+  v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1);
+  return v[0];
+}
+
+#if defined(GDI_ROWS_AVX512)
+// Sixteen words as two bytes of bits: each eight reversed first, so that the
+// comparison's mask bits come out in bit order (the first word in the top bit).
+GDI_INLINE std::uint64_t EqualBits(const u32* p, __m512i key, __m512i rgb, __m512i order) {
+  // The masked form: the plain one trips a false uninitialised warning in GCC 12.
+  const __m512i words = _mm512_maskz_permutexvar_epi32(__mmask16(0xFFFF), order, _mm512_loadu_si512(p));
+  return _mm512_cmpeq_epi32_mask(_mm512_and_si512(words, rgb), key);
+}
+
+// Sixty-four words a step as eight bytes of bits. Returns the words done.
+int PackBytes(const u32* in, int n, u32 one, u8* o) {
+  const __m512i key = _mm512_set1_epi32(int(one)), rgb = _mm512_set1_epi32(int(kRgbMask));
+  const __m512i order = _mm512_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  int i = 0;
+  for (; i + 64 <= n; i += 64, o += 8) {
+    const std::uint64_t bits = EqualBits(in + i, key, rgb, order) | EqualBits(in + i + 16, key, rgb, order) << 16 |
+                               EqualBits(in + i + 32, key, rgb, order) << 32 |
+                               EqualBits(in + i + 48, key, rgb, order) << 48;
+    std::memcpy(o, &bits, 8);
+  }
+  return i;
+}
+#elif defined(GDI_ROWS_AVX2)
+// All ones in each of eight words that equals `key` under `rgb`.
+GDI_INLINE __m256i EqualWords(const u32* p, __m256i key, __m256i rgb) {
+  return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rgb), key);
+}
+
+// Thirty-two words a step as four bytes of bits: the comparisons narrowed to
+// bytes, put in bit order (the first word in the top bit) and their sign bits
+// taken at once. Returns the words done.
+int PackBytes(const u32* in, int n, u32 one, u8* o) {
+  const __m256i key = _mm256_set1_epi32(int(one)), rgb = _mm256_set1_epi32(int(kRgbMask));
+  // After the packs and the swap of the middle quarters a lane holds words
+  // 0-3, 8-11, 4-7, 12-15 of its sixteen.
+  const __m256i order = _mm256_setr_epi8(11, 10, 9, 8, 3, 2, 1, 0, 15, 14, 13, 12, 7, 6, 5, 4, //
+                                         11, 10, 9, 8, 3, 2, 1, 0, 15, 14, 13, 12, 7, 6, 5, 4);
+  int i = 0;
+  for (; i + 32 <= n; i += 32, o += 4) {
+    const __m256i ab = _mm256_packs_epi32(EqualWords(in + i, key, rgb), EqualWords(in + i + 8, key, rgb));
+    const __m256i cd = _mm256_packs_epi32(EqualWords(in + i + 16, key, rgb), EqualWords(in + i + 24, key, rgb));
+    const __m256i bytes = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(ab, cd), 0xD8), order);
+    const u32 bits = u32(_mm256_movemask_epi8(bytes));
+    o[0] = u8(bits), o[1] = u8(bits >> 8), o[2] = u8(bits >> 16), o[3] = u8(bits >> 24);
+  }
+  return i;
+}
+#else
+int PackBytes(const u32*, int, u32, u8*) { return 0; }
+#endif
+
+void PackEqualsRow(const u32* in, int n, u32 one, int offset, u8* out) {
+  using Words = Vec<u32, 32>;
+  std::memset(out, 0, std::size_t(offset + n + 7) >> 3);
+  auto put = [&](int i) GDI_INLINE_LAMBDA {
+    if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
+  };
+  int i = 0;
+  for (; i < n && (offset + i) & 7; ++i) put(i); // up to the first whole byte
+  u8* o = out + ((offset + i) >> 3);
+  const int done = PackBytes(in + i, n - i, one, o);
+  i += done, o += done / 8;
+  const Words key = Words{} + one, rgb = Words{} + kRgbMask;
+  const Words weights = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}; // the first word in the top bit
+  // Eight words as one byte of bits, placed `shift` bits up.
+  auto byte = [&](int at, u32 shift)
+                  GDI_INLINE_LAMBDA { return Words((Load<Words>(in + at) & rgb) == key) & (weights << shift); };
+  for (; i + 32 <= n; i += 32, o += 4) {
+    const u32 w = OrLanes(byte(i, 0) | byte(i + 8, 8) | byte(i + 16, 16) | byte(i + 24, 24));
+    o[0] = u8(w), o[1] = u8(w >> 8), o[2] = u8(w >> 16), o[3] = u8(w >> 24);
+  }
+  for (; i + 8 <= n; i += 8, ++o) *o = u8(OrLanes(byte(i, 0)));
+  for (; i < n; ++i) put(i);
+}
+
+constexpr RowLoops kLoops = {ColourRowOf, MonoRowOf, ReverseCopyRow, ExpandBitsRow,
+                             AndBitsRow,  OrBitsRow, PackEqualsRow};
+
+#undef GDI_INLINE
+#undef GDI_INLINE_LAMBDA
