@@ -1,5 +1,5 @@
-// TintGray's row sixteen pixels a step, for x86 machines with AVX-512 (F and
-// BW). Every pixel first gets the grey level of the exact sum n = 2b + 5g +
+// TintGray's row sixteen pixels a step, for x86 machines with AVX-512 (F, BW
+// and VNNI). Every pixel first gets the grey level of the exact sum n = 2b + 5g +
 // 3r, rounded halves to even (see ExactGrey). The double sum can round
 // otherwise only where n / 10 ends in .5 with a level of 128 or less (see
 // wide_effect_rows.cpp): about one pixel in twenty of a textured picture,
@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <new>
 
-#define LN_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
-#define LN_AVX512_INLINE __attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline
+#define LN_AVX512 __attribute__((target("avx512f,avx512bw,avx512vnni,popcnt")))
+#define LN_AVX512_INLINE __attribute__((target("avx512f,avx512bw,avx512vnni,popcnt"), always_inline)) inline
 
 namespace DrawEffect::detail {
 
@@ -37,9 +37,9 @@ namespace {
 using Word = std::uint32_t;
 
 struct Tint512Constants {
-  __m512i weights, to_grey, div10, tie_bits, one;
+  __m512i weights, five, div10, not_one, ties_below, listed_below;
   __m512i pick_x, pick_y, scale_x, scale_y; // pixels 0, 1 and 2, 3 of each 128-bit lane
-  __m512i rgb, key, lanes, byte;
+  __m512i rgb, key, lanes;
 };
 
 // The pixels of a stretch whose grey level the double sum decides.
@@ -61,15 +61,15 @@ LN_AVX512 Tint512Constants Tint512ConstantsFor(Word effect, Word key) {
   SpreadGrey(2, e, pick[1], scale[1]);
   Tint512Constants c;
   c.weights = _mm512_set1_epi32(0x00030502); // bytes b, g, r, top
-  c.to_grey = _mm512_set1_epi32(5 | 4 << 16);
-  c.div10 = _mm512_set1_epi16(6554); // x div 10 for x < 2^14, as the high half of x * 6554
-  c.tie_bits = _mm512_set1_epi32(0x00800001);
-  c.one = _mm512_set1_epi32(1);
+  c.five = _mm512_set1_epi32(5);
+  c.div10 = _mm512_set1_epi32(6554);
+  c.not_one = _mm512_set1_epi32(~1);
+  c.ties_below = _mm512_set1_epi32(1024);
+  c.listed_below = _mm512_set1_epi32(513);
   c.pick_x = AllLanes(pick[0]), c.pick_y = AllLanes(pick[1]);
   c.scale_x = AllLanes(scale[0]), c.scale_y = AllLanes(scale[1]);
   c.rgb = _mm512_set1_epi32(0xFFFFFF);
   c.key = _mm512_set1_epi32(int(key & 0xFFFFFF));
-  c.byte = _mm512_set1_epi32(255);
   c.lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   return c;
 }
@@ -101,18 +101,17 @@ LN_AVX512_INLINE __m512i Tinted(__m512i grey, const Tint512Constants& c) {
                              _mm512_mulhi_epu16(_mm512_shuffle_epi8(grey, c.pick_y), c.scale_y));
 }
 
-// The grey levels from the exact sum n = 2b + 5g + 3r in byte 0 of each
-// 32-bit lane (the bytes above are not cleared), and in `step` the low bit
-// set just where n / 10 ends in .5, the level below it above bit 16.
-// Multiplies are what this row spends most on: two here, none to round.
-LN_AVX512_INLINE __m512i ExactGrey(__m512i p, const Tint512Constants& c, __m512i& step) {
-  const __m512i sums = _mm512_maddubs_epi16(p, c.weights);              // 2b + 5g and 3r in the two halves
-  const __m512i n = _mm512_add_epi16(sums, _mm512_rol_epi32(sums, 16)); // n in both
-  // A = (n + 5) div 10 and B = (n + 4) div 10, one more than B just where n
-  // ends in 5; there the even one of the two is the level, elsewhere A.
-  const __m512i ab = _mm512_mulhi_epu16(_mm512_add_epi16(n, c.to_grey), c.div10);
-  step = _mm512_sub_epi32(ab, _mm512_srli_epi32(ab, 16)); // A - B, and B above it
-  return _mm512_andnot_si512(step, ab);
+// The grey levels from the exact sum n = 2b + 5g + 3r, one a 32-bit lane,
+// and in `half` a number below 1024 just where n / 10 ends in .5: 4a, with
+// a = (n + 5) div 10 one more than the level below the half. Elsewhere the
+// level is a, there the even one of a - 1 and a. The low half of
+// (n + 5) * 6554 is 4a plus 6554 times (n + 5) mod 10, so at least 6554
+// off a half. Few operations, as this runs on every pixel.
+LN_AVX512_INLINE __m512i ExactGrey(__m512i p, const Tint512Constants& c, __m512i& half) {
+  const __m512i x = _mm512_dpbusd_epi32(c.five, p, c.weights); // n + 5
+  const __m512i a = _mm512_mulhi_epu16(x, c.div10);            // x div 10 for x < 2^14
+  half = _mm512_mullo_epi16(x, c.div10);
+  return _mm512_mask_and_epi32(a, _mm512_cmplt_epu32_mask(half, c.ties_below), a, c.not_one);
 }
 
 // Tints the pixels of d[0..16) in `live` by their exact grey level, lists
@@ -122,8 +121,8 @@ template <bool kMasked>
 LN_AVX512_INLINE int TintSixteen(Word* d, const Word* mask, __mmask16 live, int at, const Tint512Constants& c,
                                  Ties& ties, int count) {
   const __m512i p = _mm512_maskz_loadu_epi32(live, d);
-  __m512i step;
-  const __m512i grey = ExactGrey(p, c, step);
+  __m512i half;
+  const __m512i grey = ExactGrey(p, c, half);
   const __m512i rgb = _mm512_and_si512(p, c.rgb);
   __mmask16 transparent;
   if constexpr (kMasked) {
@@ -133,9 +132,8 @@ LN_AVX512_INLINE int TintSixteen(Word* d, const Word* mask, __mmask16 live, int 
     transparent = _mm512_cmpeq_epi32_mask(rgb, c.key);
   }
   _mm512_mask_storeu_epi32(d, live, _mm512_mask_mov_epi32(Tinted(grey, c), transparent, rgb));
-  // Halves with a level below them under 128: bit 0 set, bit 23 clear.
-  const __mmask16 tie =
-      _mm512_mask_cmpeq_epi32_mask(__mmask16(live & ~transparent), _mm512_and_si512(step, c.tie_bits), c.one);
+  // Halves with a level below them under 128: a at most 128.
+  const __mmask16 tie = _mm512_mask_cmplt_epu32_mask(__mmask16(live & ~transparent), half, c.listed_below);
   // About one group in two holds one, at random; the rest skip the two stores.
   if (tie == 0) return count;
   _mm512_storeu_si512(ties.colour + count, _mm512_maskz_compress_epi32(tie, p));
@@ -150,8 +148,8 @@ LN_AVX512_INLINE void MendTies(Word* d, const Ties& ties, int count, const Tint5
   for (int k = 0; k < count; k += 16) {
     const __mmask16 live = count - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (count - k)) - 1);
     const __m512i p = _mm512_maskz_loadu_epi32(live, ties.colour + k);
-    __m512i step;
-    const __m512i exact = _mm512_and_si512(ExactGrey(p, c, step), c.byte);
+    __m512i half;
+    const __m512i exact = ExactGrey(p, c, half);
     const __m512i doubles = GreyByDoubles(p);
     const __mmask16 other = _mm512_mask_cmpneq_epi32_mask(live, doubles, exact);
     if (other == 0) continue;
@@ -178,7 +176,8 @@ LN_AVX512 void TintRow512(Word* d, int n, const Word* mask, const Tint512Constan
 } // namespace
 
 bool Rows512Available() {
-  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  static const bool available =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vnni");
   return available;
 }
 
