@@ -21,9 +21,18 @@ using namespace gdi;
 namespace {
 
 bool fused_paths = true;
-bool wide_rows = true;
+RowKind widest_rows = RowKind::Avx512;
 
-bool WideRowsOn() { return wide_rows && WideRowsAvailable(); }
+bool MachineRuns(RowKind kind) {
+  switch (kind) {
+  case RowKind::Portable: return true;
+  case RowKind::Avx2: return WideRowsAvailable();
+  case RowKind::Avx512: return WideRowsAvailable() && Rows512Available();
+  }
+  return false;
+}
+
+bool RowsOn(RowKind kind) { return kind <= widest_rows && MachineRuns(kind); }
 
 Word WordOf(COLORREF c) { return Word(GetRValue(c)) << 16 | Word(GetGValue(c)) << 8 | Word(GetBValue(c)); }
 
@@ -250,7 +259,23 @@ void RunDisabled(const Region& region, const TransparencyRows& mask, Colours c) 
 
 void UseFusedPaths(bool on) { fused_paths = on; }
 bool FusedPathsOn() { return fused_paths; }
-void UseWideRows(bool on) { wide_rows = on; }
+void UseRowsUpTo(RowKind widest) { widest_rows = widest; }
+
+std::vector<RowKind> RowKindsHere() {
+  std::vector<RowKind> kinds;
+  for (RowKind kind : {RowKind::Avx512, RowKind::Avx2, RowKind::Portable})
+    if (MachineRuns(kind)) kinds.push_back(kind);
+  return kinds;
+}
+
+const char* NameOf(RowKind kind) {
+  switch (kind) {
+  case RowKind::Portable: return "portable rows";
+  case RowKind::Avx2: return "AVX2 rows";
+  case RowKind::Avx512: return "AVX-512 rows";
+  }
+  return "?";
+}
 
 bool ApplyFused(FusedEffect effect, HDC dest_dc, int x, int y, int width, int height) {
   Region region;
@@ -273,15 +298,18 @@ bool ApplyFused(FusedEffect effect, HDC dest_dc, int x, int y, int width, int he
     return true;
   }
   std::vector<Word> t(std::size_t(width), 0);
-  if (effect == FusedEffect::TintGray && WideRowsOn()) {
+  if (effect == FusedEffect::TintGray && RowsOn(RowKind::Avx2)) {
     // In key mode the row tells the key colour itself.
     const bool edge_mode = mask_mode != -1;
-    const TintGrayRowsWide tint(c.effect, c.transparent);
-    for (int j = 0; j < height; ++j) {
-      Word* row = region.Row(j);
-      if (edge_mode) mask.Fill(j, row, 0, width, t.data());
-      tint.Row(row, width, edge_mode ? t.data() : nullptr);
-    }
+    auto tint_rows = [&](const auto& tint) {
+      for (int j = 0; j < height; ++j) {
+        Word* row = region.Row(j);
+        if (edge_mode) mask.Fill(j, row, 0, width, t.data());
+        tint.Row(row, width, edge_mode ? t.data() : nullptr);
+      }
+    };
+    if (RowsOn(RowKind::Avx512)) tint_rows(TintGrayRows512(c.effect, c.transparent));
+    else tint_rows(TintGrayRowsWide(c.effect, c.transparent));
     return true;
   }
   const PatternRows pattern(plan.tile ? *plan.tile : kCheckerboard, plan.tile ? width : 0);
@@ -305,7 +333,7 @@ bool CrossFadeFused(HDC dest_dc, int x, int y, int width, int height, HDC source
   const TransparencyRows mask(width, height, rows, mask_mode != -1, WordOf(ToRgb(mask_color)));
   SizePixelBuffer(width, height, 2);
   std::vector<Word> t(static_cast<std::size_t>(width));
-  const bool wide = WideRowsOn(), edge_mode = mask_mode != -1;
+  const bool wide = RowsOn(RowKind::Avx2), edge_mode = mask_mode != -1;
   for (int j = 0; j < height; ++j) {
     const Word* s = source.Row(j);
     if (wide && !edge_mode) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -14,8 +15,13 @@ namespace DrawEffect::detail {
 // Tests turn the one-pass paths off to prove them against the raster steps.
 void UseFusedPaths(bool on);
 bool FusedPathsOn();
-// And the 256-bit rows, where the machine has them, to prove the portable ones.
-void UseWideRows(bool on);
+// And the vector rows, where the machine has them, to prove the narrower
+// ones: rows no wider than `widest` run.
+enum class RowKind { Portable, Avx2, Avx512 };
+void UseRowsUpTo(RowKind widest);
+// The kinds this machine runs, widest first.
+std::vector<RowKind> RowKindsHere();
+const char* NameOf(RowKind kind);
 
 enum class FusedEffect {
   FillKeyColor,

@@ -66,24 +66,6 @@ struct TintConstants {
   __m256i rgb, key;
 };
 
-// Bytes of a 16-byte shuffle that spread grey levels (byte 0 of each 32-bit
-// lane) over the 16-bit channel lanes of pixels `first` and `first` + 1,
-// and the factors that scale them by the effect colour.
-void SpreadGrey(int first, const int e[3], std::uint8_t pick[16], std::uint16_t scale[8]) {
-  for (int w = 0; w < 8; ++w) {
-    const int channel = w % 4;
-    const auto at = std::uint8_t(4 * (first + w / 4));
-    pick[2 * w] = pick[2 * w + 1] = 0x80; // zero
-    scale[w] = 0;
-    if (channel == 3) continue;
-    if (e[channel] == 255) {
-      pick[2 * w + 1] = at, scale[w] = 256;
-    } else {
-      pick[2 * w] = at, scale[w] = std::uint16_t((e[channel] * 65536 + 254) / 255);
-    }
-  }
-}
-
 LN_AVX2_INLINE __m256i BothLanes(const void* p) {
   const __m128i half = _mm_load_si128(static_cast<const __m128i*>(p));
   return _mm256_set_m128i(half, half);
@@ -182,6 +164,21 @@ LN_AVX2 void FadeRow(Word* d, const Word* s, int n, const Word* mask, const Fade
 }
 
 } // namespace
+
+void SpreadGrey(int first, const int e[3], std::uint8_t pick[16], std::uint16_t scale[8]) {
+  for (int w = 0; w < 8; ++w) {
+    const int channel = w % 4;
+    const auto at = std::uint8_t(4 * (first + w / 4));
+    pick[2 * w] = pick[2 * w + 1] = 0x80; // zero
+    scale[w] = 0;
+    if (channel == 3) continue;
+    if (e[channel] == 255) {
+      pick[2 * w + 1] = at, scale[w] = 256;
+    } else {
+      pick[2 * w] = at, scale[w] = std::uint16_t((e[channel] * 65536 + 254) / 255);
+    }
+  }
+}
 
 bool WideRowsAvailable() {
   static const bool available = __builtin_cpu_supports("avx2");

@@ -12,21 +12,25 @@ namespace drawtest {
 namespace {
 
 using namespace DrawEffect;
+using DrawEffect::detail::NameOf;
+using DrawEffect::detail::RowKind;
+using DrawEffect::detail::RowKindsHere;
 using DrawEffect::detail::UseFusedPaths;
-using DrawEffect::detail::UseWideRows;
+using DrawEffect::detail::UseRowsUpTo;
 
 class FusedEffects : public DrawTest {
 protected:
   void TearDown() override {
     UseFusedPaths(true);
-    UseWideRows(true);
+    UseRowsUpTo(RowKind::Avx512);
     DrawTest::TearDown();
   }
 };
 
-// TintGray and CrossFade have 256-bit rows where the machine allows and
-// portable ones elsewhere: each test of them runs both.
-constexpr bool kRowKinds[] = {true, false};
+// TintGray and CrossFade have vector rows where the machine allows (TintGray
+// 512-bit ones too) and portable ones elsewhere: each test of them runs
+// every kind this machine has.
+const std::vector<RowKind> kRowKinds = RowKindsHere();
 
 using Effect = std::function<void(gdi::HDC, int, int, int, int)>;
 
@@ -86,7 +90,7 @@ TEST_F(FusedEffects, GiveTheRasterStepsPixelsOnRandomRegions) {
     mask_mode = rng() % 2 ? -1 : 0;
     effect_color = rng() % 3 == 0 ? 0 : COLORREF(rng() & 0xFFFFFF);
     level = int(rng() % 257);
-    UseWideRows(round % 2 == 0);
+    UseRowsUpTo(kRowKinds[std::size_t(round) % kRowKinds.size()]);
     for (const auto& [name, effect] : effects) {
       SCOPED_TRACE(::testing::Message() << "round " << round << ", " << name << " on (" << x << ", " << y << ", " << w
                                         << ", " << h << ") of " << cw << " x " << ch << ", mask mode " << mask_mode);
@@ -115,9 +119,9 @@ TEST_F(FusedEffects, TintGrayRoundsLikeTheRasterStepsOnEveryTie) {
   UseFusedPaths(false);
   TintGray(raster.dc(), 0, 0, w, h);
   UseFusedPaths(true);
-  for (bool wide : kRowKinds) {
-    SCOPED_TRACE(::testing::Message() << (wide ? "wide rows" : "portable rows"));
-    UseWideRows(wide);
+  for (RowKind kind : kRowKinds) {
+    SCOPED_TRACE(NameOf(kind));
+    UseRowsUpTo(kind);
     Canvas fused(w, h, pixels);
     TintGray(fused.dc(), 0, 0, w, h);
     EXPECT_TRUE(SamePixels(fused.Get(), raster.Get(), w));
@@ -136,11 +140,11 @@ TEST_F(FusedEffects, TintGrayScalesEveryGreyLevelByEveryEffectChannelValue) {
     UseFusedPaths(false);
     TintGray(raster.dc(), 0, 0, 256, 1);
     UseFusedPaths(true);
-    for (bool wide : kRowKinds) {
-      UseWideRows(wide);
+    for (RowKind kind : kRowKinds) {
+      UseRowsUpTo(kind);
       Canvas fused(256, 1, greys);
       TintGray(fused.dc(), 0, 0, 256, 1);
-      ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), 256)) << (wide ? "wide rows" : "portable rows");
+      ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), 256)) << NameOf(kind);
     }
   }
 }
@@ -163,10 +167,9 @@ TEST_F(FusedEffects, TintGrayAndCrossFadeGiveTheRasterStepsBitsOnOddSizes) {
   const std::pair<int, int> sizes[] = {{1, 1}, {3, 7}, {8, 1}, {9, 2}, {15, 3}, {601, 2}};
   for (const std::pair<int, int>& size : sizes)
     for (int mode : {-1, 0})
-      for (bool wide : kRowKinds) {
+      for (RowKind kind : kRowKinds) {
         const int w = size.first, h = size.second;
-        SCOPED_TRACE(::testing::Message()
-                     << w << " x " << h << ", mask mode " << mode << ", " << (wide ? "wide rows" : "portable rows"));
+        SCOPED_TRACE(::testing::Message() << w << " x " << h << ", mask mode " << mode << ", " << NameOf(kind));
         mask_mode = mode;
         effect_color = COLORREF(rng() & 0xFFFFFF);
         const std::vector<std::uint32_t> dest = random_words(w * h), source = random_words(w * h);
@@ -184,7 +187,7 @@ TEST_F(FusedEffects, TintGrayAndCrossFadeGiveTheRasterStepsBitsOnOddSizes) {
           UseFusedPaths(false);
           effect(raster.dc());
           UseFusedPaths(true);
-          UseWideRows(wide);
+          UseRowsUpTo(kind);
           effect(fused.dc());
           ASSERT_TRUE(BitsOf(fused) == BitsOf(raster)) << "level " << level;
           if (w * h > 8) {
@@ -214,12 +217,12 @@ TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLeve
     CrossFade(raster.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
     UseFusedPaths(true);
     const std::vector<std::uint32_t> want = BitsOf(raster);
-    for (bool wide : kRowKinds) {
-      UseWideRows(wide);
+    for (RowKind kind : kRowKinds) {
+      UseRowsUpTo(kind);
       gdi::BitBlt(fused.dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
       CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
       const std::vector<std::uint32_t> got = BitsOf(fused);
-      ASSERT_TRUE(want == got) << (wide ? "wide rows" : "portable rows");
+      ASSERT_TRUE(want == got) << NameOf(kind);
       if (level == 128) {
         ASSERT_NE(BitsOf(start), got); // the blend did change pixels
       }
@@ -245,11 +248,11 @@ TEST_F(FusedEffects, TintGrayGivesTheRasterStepsPixelsForEveryColour) {
     UseFusedPaths(true);
     const std::vector<std::uint32_t> want = BitsOf(raster);
     ASSERT_NE(want, colours); // the tint did change pixels
-    for (bool wide : kRowKinds) {
-      UseWideRows(wide);
+    for (RowKind kind : kRowKinds) {
+      UseRowsUpTo(kind);
       SetBits(fused, colours);
       TintGray(fused.dc(), 0, 0, kW, kH);
-      ASSERT_TRUE(want == BitsOf(fused)) << (wide ? "wide rows" : "portable rows");
+      ASSERT_TRUE(want == BitsOf(fused)) << NameOf(kind);
     }
   }
 }
