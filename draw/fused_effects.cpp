@@ -333,15 +333,18 @@ bool CrossFadeFused(HDC dest_dc, int x, int y, int width, int height, HDC source
   const TransparencyRows mask(width, height, rows, mask_mode != -1, WordOf(ToRgb(mask_color)));
   SizePixelBuffer(width, height, 2);
   std::vector<Word> t(static_cast<std::size_t>(width));
-  const bool wide = RowsOn(RowKind::Avx2), edge_mode = mask_mode != -1;
+  const bool edge_mode = mask_mode != -1;
+  const auto vector_row = RowsOn(RowKind::Avx512) ? CrossFadeRow512
+                          : RowsOn(RowKind::Avx2) ? CrossFadeRowWide
+                                                  : nullptr;
   for (int j = 0; j < height; ++j) {
     const Word* s = source.Row(j);
-    if (wide && !edge_mode) {
-      CrossFadeRowWide(dest.Row(j), s, width, nullptr, mask.colour(), level);
+    if (vector_row && !edge_mode) {
+      vector_row(dest.Row(j), s, width, nullptr, mask.colour(), level);
       continue;
     }
     mask.Fill(j, s, 0, width, t.data());
-    if (wide) CrossFadeRowWide(dest.Row(j), s, width, t.data(), 0, level);
+    if (vector_row) vector_row(dest.Row(j), s, width, t.data(), 0, level);
     else CrossFadeRow(dest.Row(j), s, t.data(), width, level);
   }
   return true;
