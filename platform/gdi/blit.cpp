@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/blit_rows.h"
@@ -73,6 +74,7 @@ struct Mapping {
   std::vector<int> columns, rows;
   bool forward = false; // columns run sx0, sx0 + 1, ... (unit scale, same direction)
   bool reverse = false; // columns run sx0, sx0 - 1, ...
+  int row_step = 0;     // 1 or -1 where rows run sy0, sy0 + row_step, ... (unit scale); else 0
 };
 
 // The destination positions [lo, hi) that both fit the destination (size `limit`)
@@ -138,6 +140,7 @@ bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* 
   const bool unit = std::abs((long long)w) == std::abs((long long)sw);
   m->forward = unit && ((w > 0) == (sw > 0));
   m->reverse = unit && !m->forward;
+  if (std::abs((long long)h) == std::abs((long long)sh)) m->row_step = (h > 0) == (sh > 0) ? 1 : -1;
   return true;
 }
 
@@ -151,15 +154,27 @@ Scratch& ScratchRows() {
   return scratch;
 }
 
-// The destination's rows, asked for once a transfer: asking the bitmap for
-// each row to write checks its buffer and counts a change every time.
-struct DestRows {
-  explicit DestRows(Bitmap& b) : row0(b.Row(0)), stride(b.bottom_up() ? -b.row_bytes : b.row_bytes) {}
-  u8* operator()(int y) const { return row0 + std::ptrdiff_t(y) * stride; }
-  u32* Words(int y) const { return reinterpret_cast<u32*>((*this)(y)); }
-  u8* row0;
+// A bitmap's rows, asked for once a transfer: asking the bitmap for each row
+// to write checks its buffer and counts a change every time.
+template <class B, class Byte>
+struct RowsOf {
+  explicit RowsOf(B& b) : row0(b.Row(0)), stride(b.bottom_up() ? -b.row_bytes : b.row_bytes) {}
+  Byte* operator()(int y) const { return row0 + std::ptrdiff_t(y) * stride; }
+  auto Words(int y) const {
+    return reinterpret_cast<std::conditional_t<std::is_const_v<Byte>, const u32, u32>*>((*this)(y));
+  }
+  Byte* row0;
   std::ptrdiff_t stride;
 };
+using DestRows = RowsOf<Bitmap, u8>;
+using SourceRows = RowsOf<const Bitmap, const u8>;
+
+// The transfer's rows as one run, where the source's are evenly spaced.
+bool AsOneRun(const Mapping& m, const DestRows& dest, const SourceRows* src, rows::RowRun* run) {
+  if (!fast_rops || (src && m.row_step == 0)) return false;
+  *run = {m.height, dest.stride, src ? src->stride * m.row_step : 0};
+  return true;
+}
 
 // The mapped row of a monochrome bitmap as colour words in destination order
 // (1 `one`, 0 `zero`). Unit-scale rows move whole bytes; only a stretch picks
@@ -258,19 +273,27 @@ void RunBitsOntoColour(const Surface& d, const Surface& s, const Mapping& m, Row
   const u32 one = PixelOf(d.bk), zero = PixelOf(d.text);
   const int x0 = m.columns[0];
   const DestRows dest(db);
+  const SourceRows src(sb);
+  auto put = [&](u32* dp, const u8* bits, rows::RowRun run) {
+    switch (kind) {
+    case RowKind::kAnd: rows::AndBits(dp, bits, m.width, one, zero, run); break;
+    case RowKind::kPaint: rows::OrBits(dp, bits, m.width, one, zero, run); break;
+    default: rows::ExpandBits(bits, m.width, one, zero, dp, run); break;
+    }
+  };
+  rows::RowRun run;
+  if (!(x0 & 7) && AsOneRun(m, dest, &src, &run)) { // whole bytes read in place
+    put(dest.Words(m.dest_y0) + m.dest_x0, src(m.rows[0]) + (x0 >> 3), run);
+    return;
+  }
   for (int j = 0; j < m.height; ++j) {
-    u32* dp = dest.Words(m.dest_y0 + j) + m.dest_x0;
-    const u8* row = sb.Row(m.rows[std::size_t(j)]);
-    const u8* bits = row + (x0 >> 3); // whole bytes read in place
+    const u8* row = src(m.rows[std::size_t(j)]);
+    const u8* bits = row + (x0 >> 3);
     if (x0 & 7) {
       ShiftBits(row, sb.row_bytes, x0, m.width, 0, scratch.aligned.data());
       bits = scratch.aligned.data();
     }
-    switch (kind) {
-    case RowKind::kAnd: rows::AndBits(dp, bits, m.width, one, zero); break;
-    case RowKind::kPaint: rows::OrBits(dp, bits, m.width, one, zero); break;
-    default: rows::ExpandBits(bits, m.width, one, zero, dp); break;
-    }
+    put(dest.Words(m.dest_y0 + j) + m.dest_x0, bits, {});
   }
 }
 
@@ -290,20 +313,26 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
   const u32 pattern = PixelOf(d.brush);
   const RowArgs<u32> args{MakeKernel<u32>(index, pattern, kRgbMask), pattern, kRgbMask};
   const RowFn<u32> fn = fast_rops ? rows::ColourRow(kind) : rows::ReferenceColourRow();
-  // A mirrored copy between 32-bit bitmaps writes straight into the destination.
-  const bool reverse_copy = direct && kind == RowKind::kCopy && m.reverse && src_bpp == 32;
   const DestRows dest(db);
+  // Between 32-bit bitmaps at unit scale the rows are read and written in
+  // place, all in one run where the source's are evenly spaced.
+  if (direct && (src_bpp == 32 || !s) && (!s || m.forward || (m.reverse && kind == RowKind::kCopy))) {
+    u32* dp = dest.Words(m.dest_y0) + m.dest_x0;
+    const SourceRows src(s ? *s->bitmap : db);
+    rows::RowRun run;
+    if (AsOneRun(m, dest, s ? &src : nullptr, &run)) {
+      const u32* sp = s ? src.Words(m.rows[0]) + m.columns[0] : nullptr;
+      if (m.reverse) rows::ReverseCopy(dp, sp, m.width, run);
+      else fn(dp, sp, m.width, args, run);
+      return;
+    }
+  }
   for (int j = 0; j < m.height; ++j) {
     const int y = m.dest_y0 + j;
     u32* dp = direct ? dest.Words(y) + m.dest_x0 : scratch.dest.data();
-    if (reverse_copy) {
-      const Bitmap& sb = *s->bitmap;
-      rows::ReverseCopy(dp, sb.Row32(m.rows[std::size_t(j)]) + m.columns[0], m.width);
-      continue;
-    }
     const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[std::size_t(j)], scratch) : nullptr;
     if (!direct) Unpack24(dest(y), m.dest_x0, m.width, dp);
-    fn(dp, sp, m.width, args);
+    fn(dp, sp, m.width, args, {});
     if (!direct) Pack24(dp, m.width, dest(y), m.dest_x0);
   }
 }
@@ -326,6 +355,16 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
   const int end_bits = (offset + m.width) & 7;
   const u8 tail_keep = end_bits ? u8(0xFFu >> end_bits) : u8(0);
   const DestRows dest(db);
+  // 32-bit rows compared in place, in one run, where no bit outside is kept.
+  if (pack_straight && !head_keep && !tail_keep && s->bitmap->bits_per_pixel == 32 && m.forward) {
+    const SourceRows src(*s->bitmap);
+    rows::RowRun run;
+    if (AsOneRun(m, dest, &src, &run)) {
+      rows::PackEquals(src.Words(m.rows[0]) + m.columns[0], m.width, PixelOf(s->bk), offset,
+                       dest(m.dest_y0) + (m.dest_x0 >> 3), run);
+      return;
+    }
+  }
   for (int j = 0; j < m.height; ++j) {
     u8* dp = dest(m.dest_y0 + j) + (m.dest_x0 >> 3);
     const u8 head = dp[0], tail = dp[bytes - 1];
@@ -333,7 +372,7 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
       const u32* words = ColourWords(*s->bitmap, m, m.rows[std::size_t(j)], scratch.source.data());
       rows::PackEquals(words, m.width, PixelOf(s->bk), offset, dp);
     } else {
-      fn(dp, s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr, bytes, args);
+      fn(dp, s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr, bytes, args, {});
     }
     // Only where bits are kept: reading back a byte just stored by a wide store stalls.
     if (head_keep) dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -26,12 +27,19 @@ namespace {
 struct RowLoops {
   RowFn<u32> (*colour_row)(RowKind);
   RowFn<u8> (*mono_row)(RowKind);
-  void (*reverse_copy)(u32* d, const u32* s, int n);
-  void (*expand_bits)(const u8* bits, int n, u32 one, u32 zero, u32* out);
-  void (*and_bits)(u32* d, const u8* bits, int n, u32 one, u32 zero);
-  void (*or_bits)(u32* d, const u8* bits, int n, u32 one, u32 zero);
-  void (*pack_equals)(const u32* in, int n, u32 one, int offset, u8* out);
+  void (*reverse_copy)(u32* d, const u32* s, int n, RowRun run);
+  void (*expand_bits)(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run);
+  void (*and_bits)(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run);
+  void (*or_bits)(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run);
+  void (*pack_equals)(const u32* in, int n, u32 one, int offset, u8* out, RowRun run);
 };
+
+// p moved by `bytes`.
+template <class T>
+T* Step(T* p, std::ptrdiff_t bytes) {
+  using Byte = std::conditional_t<std::is_const_v<T>, const u8, u8>;
+  return reinterpret_cast<T*>(reinterpret_cast<Byte*>(p) + bytes);
+}
 
 bool Bit(const u8* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
@@ -47,17 +55,20 @@ constexpr ByteMasks kByteMasks;
 
 // A copy moves whole words in every set.
 template <class T>
-void CopyRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  std::memmove(d, s, sizeof(T) * std::size_t(n));
+void CopyRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
+  for (int r = 0; r < run.count; ++r, d = Step(d, run.d_step), s = Step(s, run.s_step))
+    std::memmove(d, s, sizeof(T) * std::size_t(n));
 }
 
 // The general evaluation one word at a time, with no vectors: the reference.
 template <class T>
-void ReferenceRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+void ReferenceRow(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run) {
   const RopKernel<T> k = a.kernel;
-  for (int i = 0; i < n; ++i) {
-    const T sv = s ? s[i] : T(0), ns = T(~sv);
-    d[i] = T((d[i] & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1)));
+  for (int r = 0; r < run.count; ++r, d = Step(d, run.d_step), s = s ? Step(s, run.s_step) : s) {
+    for (int i = 0; i < n; ++i) {
+      const T sv = s ? s[i] : T(0), ns = T(~sv);
+      d[i] = T((d[i] & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1)));
+    }
   }
 }
 
@@ -85,20 +96,23 @@ namespace avx512 {
 #pragma GCC pop_options
 #endif
 
-RowVectors& ChosenVectors() {
-  static RowVectors chosen = WidestRowVectors();
-  return chosen;
-}
-
-const RowLoops& Loops() {
+const RowLoops& LoopsFor(RowVectors vectors) {
 #ifdef GDI_WIDE_SETS
-  switch (ChosenVectors()) {
+  switch (vectors) {
   case RowVectors::kAvx512: return avx512::kLoops;
   case RowVectors::kAvx2: return avx2::kLoops;
   case RowVectors::kPortable: break;
   }
 #endif
+  (void)vectors;
   return portable::kLoops;
+}
+
+// Asked for by every row: the set is looked up once, not at each call.
+const RowLoops* chosen = nullptr;
+const RowLoops& Loops() {
+  if (!chosen) chosen = &LoopsFor(WidestRowVectors());
+  return *chosen;
 }
 
 } // namespace
@@ -122,11 +136,19 @@ RowFn<u8> MonoRow(RowKind kind) { return Loops().mono_row(kind); }
 RowFn<u32> ReferenceColourRow() { return ReferenceRow<u32>; }
 RowFn<u8> ReferenceMonoRow() { return ReferenceRow<u8>; }
 
-void ReverseCopy(u32* d, const u32* s, int n) { Loops().reverse_copy(d, s, n); }
-void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out) { Loops().expand_bits(bits, n, one, zero, out); }
-void AndBits(u32* d, const u8* bits, int n, u32 one, u32 zero) { Loops().and_bits(d, bits, n, one, zero); }
-void OrBits(u32* d, const u8* bits, int n, u32 one, u32 zero) { Loops().or_bits(d, bits, n, one, zero); }
-void PackEquals(const u32* in, int n, u32 one, int offset, u8* out) { Loops().pack_equals(in, n, one, offset, out); }
+void ReverseCopy(u32* d, const u32* s, int n, RowRun run) { Loops().reverse_copy(d, s, n, run); }
+void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run) {
+  Loops().expand_bits(bits, n, one, zero, out, run);
+}
+void AndBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
+  Loops().and_bits(d, bits, n, one, zero, run);
+}
+void OrBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
+  Loops().or_bits(d, bits, n, one, zero, run);
+}
+void PackEquals(const u32* in, int n, u32 one, int offset, u8* out, RowRun run) {
+  Loops().pack_equals(in, n, one, offset, out, run);
+}
 
 } // namespace gdi::rows
 
@@ -146,6 +168,6 @@ RowVectors WidestRowVectors() {
 #endif
 }
 
-void UseRowVectors(RowVectors widest) { rows::ChosenVectors() = std::min(widest, WidestRowVectors()); }
+void UseRowVectors(RowVectors widest) { rows::chosen = &rows::LoopsFor(std::min(widest, WidestRowVectors())); }
 
 } // namespace gdi

@@ -3,6 +3,7 @@
 // two formats. Internal to platform/gdi; blit.cpp picks one loop a call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gdi/rop.h"
@@ -18,9 +19,16 @@ struct RowArgs {
   T pattern;
   T mask; // the bits a value may hold: 0x00FFFFFF for colour, 0xFF for monochrome
 };
+// Every loop runs over `count` rows of a transfer at once, the destination's
+// each d_step bytes after the one before, the source's s_step: one call a
+// transfer where the rows of both are evenly spaced, one a row elsewhere.
+struct RowRun {
+  int count = 1;
+  std::ptrdiff_t d_step = 0, s_step = 0;
+};
 // d[i] = op(pattern, s[i], d[i]) for i < n; s is null for operations without a source.
 template <class T>
-using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a);
+using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run);
 
 // The operations with a loop of their own; every other takes the general one.
 enum class RowKind { kGeneral, kCopy, kAnd, kPaint, kXor, kAndNot, kNotCopy, kInvert, kPatCopy };
@@ -33,17 +41,19 @@ RowFn<u32> ReferenceColourRow();
 RowFn<u8> ReferenceMonoRow();
 
 // d[i] = s[-i]: a mirrored row.
-void ReverseCopy(u32* d, const u32* s, int n);
+void ReverseCopy(u32* d, const u32* s, int n, RowRun run = {});
 
 // Bit i of a monochrome row (bit 7 of bits[0] is bit 0) as a colour word:
 // `one` where it is set, else `zero`. Expand stores the words; And and Or
 // combine them into d.
-void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out);
-void AndBits(u32* d, const u8* bits, int n, u32 one, u32 zero);
-void OrBits(u32* d, const u8* bits, int n, u32 one, u32 zero);
+// (`bits` is the source of a run: it moves by s_step.)
+void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run = {});
+void AndBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run = {});
+void OrBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run = {});
 
 // Colour words packed into bits from bit `offset` of out[0] on: 1 where a
 // word equals `one` under the colour mask. The bytes written hold nothing else.
-void PackEquals(const u32* in, int n, u32 one, int offset, u8* out);
+// (`in` is the source of a run, `out` its destination.)
+void PackEquals(const u32* in, int n, u32 one, int offset, u8* out, RowRun run = {});
 
 } // namespace gdi::rows

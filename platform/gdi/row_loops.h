@@ -4,7 +4,7 @@
 // include guard. Colour words take 64-byte vectors where the set has them;
 // monochrome rows (75 bytes across the stage) keep 32.
 // The including file defines GDI_ROWS_AVX512 or GDI_ROWS_AVX2 for those sets,
-// and gives u8, u32, RowArgs, RowFn, RowKind, Bit, kByteMasks, kRgbMask,
+// and gives u8, u32, RowArgs, RowFn, RowKind, RowRun, Step, Bit, kByteMasks, kRgbMask,
 // <cstring> and, on x86, <immintrin.h>.
 
 #define GDI_INLINE __attribute__((always_inline)) inline
@@ -38,10 +38,16 @@ GDI_INLINE void Store(T* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// row(d, s) for each row of the run.
+template <class D, class S, class Row>
+GDI_INLINE void EachRow(D* d, S* s, RowRun run, Row row) {
+  for (int r = 0; r < run.count; ++r, d = Step(d, run.d_step), s = s ? Step(s, run.s_step) : s) row(d, s);
+}
+
 // d[i] = op(d[i], s[i]): two vectors a step, then one, then one of half the
 // size where the vectors are 64 bytes, then words.
 template <class T, class Op>
-GDI_INLINE void ForEachWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
+GDI_INLINE void RowWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
   constexpr int kSize = kBytes<T>, L = kLanes<T, kSize>;
   using V = Vec<T, kSize>;
   int i = 0;
@@ -59,7 +65,7 @@ GDI_INLINE void ForEachWithSource(T* __restrict d, const T* __restrict s, int n,
 }
 
 template <class T, class Op>
-GDI_INLINE void ForEach(T* __restrict d, int n, Op op) {
+GDI_INLINE void RowAlone(T* __restrict d, int n, Op op) {
   constexpr int kSize = kBytes<T>, L = kLanes<T, kSize>;
   using V = Vec<T, kSize>;
   int i = 0;
@@ -75,50 +81,59 @@ GDI_INLINE void ForEach(T* __restrict d, int n, Op op) {
   for (; i < n; ++i) d[i] = T(op(d[i]));
 }
 
+template <class T, class Op>
+GDI_INLINE void ForEachWithSource(T* d, const T* s, int n, RowRun run, Op op) {
+  EachRow(d, s, run, [&](T* dr, const T* sr) GDI_INLINE_LAMBDA { RowWithSource(dr, sr, n, op); });
+}
+template <class T, class Op>
+GDI_INLINE void ForEach(T* d, int n, RowRun run, Op op) {
+  EachRow(d, d, run, [&](T* dr, const T*) GDI_INLINE_LAMBDA { RowAlone(dr, n, op); });
+}
+
 // ---- the raster operations ----
 
 template <class T>
-void GeneralRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+void GeneralRow(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run) {
   const RopKernel<T> k = a.kernel;
   if (!s) {
-    ForEach(d, n, [k](auto dv) GDI_INLINE_LAMBDA { return (dv & k.and0) ^ k.xor0; });
+    ForEach(d, n, run, [k](auto dv) GDI_INLINE_LAMBDA { return (dv & k.and0) ^ k.xor0; });
     return;
   }
-  ForEachWithSource(d, s, n, [k](auto dv, auto sv) GDI_INLINE_LAMBDA {
+  ForEachWithSource(d, s, n, run, [k](auto dv, auto sv) GDI_INLINE_LAMBDA {
     const auto ns = ~sv;
     return (dv & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1));
   });
 }
 template <class T>
-void AndRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & sv; });
+void AndRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & sv; });
 }
 template <class T>
-void PaintRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv | sv; });
+void PaintRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv | sv; });
 }
 template <class T>
-void XorRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv ^ sv; });
+void XorRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv ^ sv; });
 }
 template <class T>
-void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&) {
-  ForEachWithSource(d, s, n, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & ~sv; });
+void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & ~sv; });
 }
 template <class T>
-void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a) {
+void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run) {
   const T m = a.mask;
-  ForEachWithSource(d, s, n, [m](auto, auto sv) GDI_INLINE_LAMBDA { return ~sv & m; });
+  ForEachWithSource(d, s, n, run, [m](auto, auto sv) GDI_INLINE_LAMBDA { return ~sv & m; });
 }
 template <class T>
-void InvertRow(T* d, const T*, int n, const RowArgs<T>& a) {
+void InvertRow(T* d, const T*, int n, const RowArgs<T>& a, RowRun run) {
   const T m = a.mask;
-  ForEach(d, n, [m](auto dv) GDI_INLINE_LAMBDA { return ~dv & m; });
+  ForEach(d, n, run, [m](auto dv) GDI_INLINE_LAMBDA { return ~dv & m; });
 }
 template <class T>
-void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a) {
+void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a, RowRun run) {
   const T p = a.pattern;
-  ForEach(d, n, [p](auto dv) GDI_INLINE_LAMBDA { return (dv & T(0)) | p; });
+  ForEach(d, n, run, [p](auto dv) GDI_INLINE_LAMBDA { return (dv & T(0)) | p; });
 }
 
 template <class T>
@@ -158,7 +173,7 @@ GDI_INLINE Vec<u32, kSize> SetWords(const u8* bits) {
 
 // d[i] = op(d[i], w) with w the colour word of bit i.
 template <bool kReadsDest, class Op>
-GDI_INLINE void CombineBits(u32* __restrict d, const u8* __restrict bits, int n, u32 one, u32 zero, Op op) {
+GDI_INLINE void CombineRow(u32* __restrict d, const u8* __restrict bits, int n, u32 one, u32 zero, Op op) {
   const u32 diff = one ^ zero;
   auto step = [&]<int kSize>(int at) GDI_INLINE_LAMBDA {
     using V = Vec<u32, kSize>;
@@ -177,14 +192,20 @@ GDI_INLINE void CombineBits(u32* __restrict d, const u8* __restrict bits, int n,
   for (; i < n; ++i) d[i] = op(kReadsDest ? d[i] : 0u, zero ^ (diff & -u32(Bit(bits, i))));
 }
 
-void ExpandBitsRow(const u8* bits, int n, u32 one, u32 zero, u32* out) {
-  CombineBits<false>(out, bits, n, one, zero, [](auto, auto w) GDI_INLINE_LAMBDA { return w; });
+template <bool kReadsDest, class Op>
+GDI_INLINE void CombineBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run, Op op) {
+  EachRow(d, bits, run,
+          [&](u32* dr, const u8* br) GDI_INLINE_LAMBDA { CombineRow<kReadsDest>(dr, br, n, one, zero, op); });
 }
-void AndBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero) {
-  CombineBits<true>(d, bits, n, one, zero, [](auto a, auto w) GDI_INLINE_LAMBDA { return a & w; });
+
+void ExpandBitsRow(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run) {
+  CombineBits<false>(out, bits, n, one, zero, run, [](auto, auto w) GDI_INLINE_LAMBDA { return w; });
 }
-void OrBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero) {
-  CombineBits<true>(d, bits, n, one, zero, [](auto a, auto w) GDI_INLINE_LAMBDA { return a | w; });
+void AndBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
+  CombineBits<true>(d, bits, n, one, zero, run, [](auto a, auto w) GDI_INLINE_LAMBDA { return a & w; });
+}
+void OrBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
+  CombineBits<true>(d, bits, n, one, zero, run, [](auto a, auto w) GDI_INLINE_LAMBDA { return a | w; });
 }
 
 // s[-at - L + 1] .. s[-at], last first.
@@ -195,7 +216,7 @@ GDI_INLINE Vec<u32, kSize> Reversed(const u32* s, int at) {
   else return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
-void ReverseCopyRow(u32* __restrict d, const u32* __restrict s, int n) {
+GDI_INLINE void ReverseOne(u32* __restrict d, const u32* __restrict s, int n) {
   constexpr int L = kLanes<u32, kColourBytes>;
   int i = 0;
   for (; i + 2 * L <= n; i += 2 * L) {
@@ -207,6 +228,10 @@ void ReverseCopyRow(u32* __restrict d, const u32* __restrict s, int n) {
   if constexpr (kColourBytes > 32)
     if (i + 8 <= n) Store(d + i, Reversed<32>(s, i)), i += 8;
   for (; i < n; ++i) d[i] = s[-i];
+}
+
+void ReverseCopyRow(u32* d, const u32* s, int n, RowRun run) {
+  EachRow(d, s, run, [n](u32* dr, const u32* sr) GDI_INLINE_LAMBDA { ReverseOne(dr, sr, n); });
 }
 
 // The OR of the eight words.
@@ -226,7 +251,15 @@ GDI_INLINE std::uint64_t EqualBits(const u32* p, __m512i key, __m512i rgb, __m51
   return _mm512_cmpeq_epi32_mask(_mm512_and_si512(words, rgb), key);
 }
 
-// Sixty-four words a step as eight bytes of bits. Returns the words done.
+// Bits 0..7 of each byte in the order 7..0.
+GDI_INLINE std::uint64_t ReverseBitsInBytes(std::uint64_t x) {
+  x = (x >> 1 & 0x5555555555555555) | (x & 0x5555555555555555) << 1;
+  x = (x >> 2 & 0x3333333333333333) | (x & 0x3333333333333333) << 2;
+  return (x >> 4 & 0x0F0F0F0F0F0F0F0F) | (x & 0x0F0F0F0F0F0F0F0F) << 4;
+}
+
+// Sixty-four words a step as eight bytes of bits; the last words through
+// masked loads, their bits put in order afterwards. Returns the words done: all.
 int PackBytes(const u32* in, int n, u32 one, u8* o) {
   const __m512i key = _mm512_set1_epi32(int(one)), rgb = _mm512_set1_epi32(int(kRgbMask));
   const __m512i order = _mm512_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
@@ -237,7 +270,16 @@ int PackBytes(const u32* in, int n, u32 one, u8* o) {
                                EqualBits(in + i + 48, key, rgb, order) << 48;
     std::memcpy(o, &bits, 8);
   }
-  return i;
+  if (i == n) return n;
+  std::uint64_t bits = 0;
+  for (int at = i; at < n; at += 16) {
+    const __mmask16 inside = __mmask16(n - at >= 16 ? 0xFFFF : (1u << (n - at)) - 1);
+    const __m512i words = _mm512_and_si512(_mm512_maskz_loadu_epi32(inside, in + at), rgb);
+    bits |= std::uint64_t(_mm512_mask_cmpeq_epi32_mask(inside, words, key)) << (at - i);
+  }
+  bits = ReverseBitsInBytes(bits);
+  for (int b = 0; b < (n - i + 7) >> 3; ++b) o[b] = u8(bits >> (8 * b));
+  return n;
 }
 #elif defined(GDI_ROWS_AVX2)
 // All ones in each of eight words that equals `key` under `rgb`.
@@ -268,9 +310,13 @@ int PackBytes(const u32* in, int n, u32 one, u8* o) {
 int PackBytes(const u32*, int, u32, u8*) { return 0; }
 #endif
 
-void PackEqualsRow(const u32* in, int n, u32 one, int offset, u8* out) {
+GDI_INLINE void PackOne(const u32* in, int n, u32 one, int offset, u8* out) {
   using Words = Vec<u32, 32>;
-  std::memset(out, 0, std::size_t(offset + n + 7) >> 3);
+  if (n <= 0) return;
+  // Every byte between is written whole; bits are put one by one only into
+  // the first and the last.
+  out[0] = 0;
+  out[(offset + n - 1) >> 3] = 0;
   auto put = [&](int i) GDI_INLINE_LAMBDA {
     if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
   };
@@ -290,6 +336,10 @@ void PackEqualsRow(const u32* in, int n, u32 one, int offset, u8* out) {
   }
   for (; i + 8 <= n; i += 8, ++o) *o = u8(OrLanes(byte(i, 0)));
   for (; i < n; ++i) put(i);
+}
+
+void PackEqualsRow(const u32* in, int n, u32 one, int offset, u8* out, RowRun run) {
+  EachRow(out, in, run, [&](u8* o, const u32* i) GDI_INLINE_LAMBDA { PackOne(i, n, one, offset, o); });
 }
 
 constexpr RowLoops kLoops = {ColourRowOf, MonoRowOf, ReverseCopyRow, ExpandBitsRow,

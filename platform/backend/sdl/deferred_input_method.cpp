@@ -72,6 +72,7 @@ struct PendingIm {
   std::string locale, modifiers, res_name, res_class;
   bool has_name = false, has_class = false;
   bool tried = false;
+  bool closed = false;
   XIM real = nullptr;
 };
 
@@ -101,6 +102,14 @@ PendingIm* OurIm(XIM im) {
   for (const auto& p : Records().ims)
     if (reinterpret_cast<XIM>(p.get()) == im) return p.get();
   return nullptr;
+}
+
+// A closed input method's record goes with its last context.
+void ForgetIfUnused(PendingIm* im) {
+  auto& ics = Records().ics;
+  if (!im->closed || std::any_of(ics.begin(), ics.end(), [im](const auto& ic) { return ic->im == im; })) return;
+  auto& ims = Records().ims;
+  ims.erase(std::remove_if(ims.begin(), ims.end(), [im](const auto& p) { return p.get() == im; }), ims.end());
 }
 
 PendingIc* OurIc(XIC ic) {
@@ -265,15 +274,15 @@ Status XCloseIM(XIM handle) {
   static const auto close = Real<Fn>("XCloseIM");
   PendingIm* im = OurIm(handle);
   if (!im) return close ? close(handle) : 0;
-  // Closing an input method ends its contexts.
+  const Status status = im->real && close ? close(im->real) : 1;
+  // Closing an input method ends its contexts; their handles stay ours
+  // until they are destroyed.
+  im->real = nullptr;
+  im->tried = im->closed = true;
   for (const auto& ic : Records().ics)
     if (ic->im == im) ic->real = nullptr, ic->made = true;
-  const Status status = im->real && close ? close(im->real) : 1;
-  auto& ims = Records().ims;
   if (Records().last == im) Records().last = nullptr;
-  ims.erase(std::remove_if(ims.begin(), ims.end(), [im](const auto& p) { return p.get() == im; }), ims.end());
-  auto& ics = Records().ics;
-  ics.erase(std::remove_if(ics.begin(), ics.end(), [im](const auto& p) { return p->im == im; }), ics.end());
+  ForgetIfUnused(im);
   return status;
 }
 
@@ -340,6 +349,7 @@ XIC XCreateIC(XIM handle, ...) {
   if (im->tried && !p->real) { // as the real call would have answered
     auto& ics = Records().ics;
     ics.erase(std::remove_if(ics.begin(), ics.end(), [p](const auto& q) { return q.get() == p; }), ics.end());
+    ForgetIfUnused(im);
     return nullptr;
   }
   return reinterpret_cast<XIC>(p);
@@ -354,8 +364,10 @@ void XDestroyIC(XIC handle) {
     return;
   }
   if (ic->real && destroy) destroy(ic->real);
+  PendingIm* im = ic->im;
   auto& ics = Records().ics;
   ics.erase(std::remove_if(ics.begin(), ics.end(), [ic](const auto& q) { return q.get() == ic; }), ics.end());
+  ForgetIfUnused(im);
 }
 
 XIM XIMOfIC(XIC handle) {

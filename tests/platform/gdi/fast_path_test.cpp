@@ -3,6 +3,7 @@
 // operation, format pairing, extent sign, scale, bit offset and clipping
 // case must give the same pixels.
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/rop.h"
@@ -78,27 +79,50 @@ std::vector<COLORREF> PixelsAfter(const Transfer& t) {
   return out;
 }
 
+// Fast and reference pixels of one transfer, with the case in the message.
+void ExpectMatchesTheReference(const Transfer& t, const std::string& label) {
+  const std::vector<COLORREF> fast = PixelsAfter(t);
+  UseFastRops(false);
+  const std::vector<COLORREF> reference = PixelsAfter(t);
+  UseFastRops(true);
+  ASSERT_EQ(fast, reference) << label << ": rop 0x" << std::hex << t.rop << std::dec << ", " << t.src_bpp << " to "
+                             << t.dest_bpp << " bits, " << t.src_w << "x" << t.src_h << " to " << t.dest_w << "x"
+                             << t.dest_h << ", dest " << t.x << "," << t.y << " " << t.w << "x" << t.h << ", source "
+                             << t.sx << "," << t.sy << " " << t.sw << "x" << t.sh
+                             << (t.same_bitmap ? ", one bitmap" : "");
+}
+
+// Tall transfers turned upside down at unit scale: the rows of such a
+// transfer go to the loops as one run, read bottom to top.
+TEST_F(FastPathTest, UpsideDownRowsMatchTheReference) {
+  const COLORREF key = RGB(255, 0, 128), white = RGB(255, 255, 255);
+  const Transfer cases[] = {
+      // src, dest bpp, sizes, dest rect, source rect, rop, brush, src bk, dest bk, dest text
+      {32, 32, 40, 9, 40, 9, 0, 0, 40, 9, 0, 8, 40, -9, SRCCOPY, 0, key, white, 0, false, 1},
+      {32, 32, 40, 9, 40, 9, 39, 0, -40, 9, 0, 8, 40, -9, SRCCOPY, 0, key, white, 0, false, 2},
+      {32, 32, 40, 9, 40, 9, 0, 8, 40, -9, 0, 0, 40, 9, SRCPAINT, 0, key, white, 0, false, 3},
+      {32, 32, 40, 9, 40, 9, 0, 0, 40, 9, 0, 8, 40, -9, 0x00E20746, key, key, white, 0, false, 4},
+      {1, 32, 40, 9, 40, 9, 0, 0, 40, 9, 0, 8, 40, -9, SRCAND, 0, key, white, 0, false, 5},
+      {1, 32, 40, 9, 40, 9, 0, 0, 40, 9, 8, 8, 32, -9, SRCPAINT, 0, key, white, 0, false, 6},
+      {32, 1, 40, 9, 40, 9, 0, 0, 40, 9, 0, 8, 40, -9, SRCCOPY, 0, key, white, 0, false, 7},
+  };
+  for (int set = 0; set <= int(WidestRowVectors()) && !HasFatalFailure(); ++set) {
+    UseRowVectors(RowVectors(set));
+    for (const Transfer& t : cases)
+      ExpectMatchesTheReference(t, "vectors " + std::to_string(set) + ", case " + std::to_string(t.seed));
+  }
+  UseRowVectors(WidestRowVectors());
+}
+
 // Every set of row loops the machine can run, each on its own transfers.
 TEST_F(FastPathTest, RandomTransfersMatchTheReference) {
-  const RowVectors widest = WidestRowVectors();
-  for (int set = 0; set <= int(widest); ++set) {
-    const RowVectors vectors = RowVectors(set);
-    UseRowVectors(vectors);
+  for (int set = 0; set <= int(WidestRowVectors()) && !HasFatalFailure(); ++set) {
+    UseRowVectors(RowVectors(set));
     std::mt19937 rng(20261224 + set);
-    for (int i = 0; i < 10000; ++i) {
-      const Transfer t = RandomTransfer(rng);
-      const std::vector<COLORREF> fast = PixelsAfter(t);
-      UseFastRops(false);
-      const std::vector<COLORREF> reference = PixelsAfter(t);
-      UseFastRops(true);
-      ASSERT_EQ(fast, reference) << "vectors " << set << ", case " << i << ": rop 0x" << std::hex << t.rop << std::dec
-                                 << ", " << t.src_bpp << " to " << t.dest_bpp << " bits, " << t.src_w << "x" << t.src_h
-                                 << " to " << t.dest_w << "x" << t.dest_h << ", dest " << t.x << "," << t.y << " "
-                                 << t.w << "x" << t.h << ", source " << t.sx << "," << t.sy << " " << t.sw << "x"
-                                 << t.sh << (t.same_bitmap ? ", one bitmap" : "");
-    }
+    for (int i = 0; i < 10000 && !HasFatalFailure(); ++i)
+      ExpectMatchesTheReference(RandomTransfer(rng), "vectors " + std::to_string(set) + ", case " + std::to_string(i));
   }
-  UseRowVectors(widest);
+  UseRowVectors(WidestRowVectors());
 }
 
 } // namespace
