@@ -75,17 +75,34 @@ struct PatternRows {
 
 // Runs kernel(d, t, p) over every eight pixels of a row, the tail through a
 // padded copy: d the pixels written, t and p two rows read (mostly the mask,
-// all ones where transparent, and the pattern).
-template <class Kernel>
-LN_INLINE void EachEight(Word* d, const Word* t, const Word* p, int n, Kernel kernel) {
+// all ones where transparent, and the pattern). With no t row the mask is
+// found on the way, all ones where d's colour is `key`: in key mode that
+// saves a pass over the row.
+template <bool kFindMask, class Kernel>
+LN_INLINE void EachEightOf(Word* d, const Word* t, const Word* p, int n, Word key, Kernel kernel) {
+  const Words8 rgb = Splat(kRgb), k = Splat(key);
+  auto mask = [&](Words8 dv, const Word* tp) LN_INLINE_LAMBDA {
+    if constexpr (kFindMask) return Where((dv & rgb) == k);
+    else return Load8(tp);
+  };
   int i = 0;
-  for (; i + 8 <= n; i += 8) Store8(d + i, kernel(Load8(d + i), Load8(t + i), Load8(p + i)));
+  for (; i + 8 <= n; i += 8) {
+    const Words8 dv = Load8(d + i);
+    Store8(d + i, kernel(dv, mask(dv, kFindMask ? nullptr : t + i), Load8(p + i)));
+  }
   if (i == n) return;
   Word dd[8] = {}, tt[8] = {}, pp[8] = {};
   const std::size_t rest = std::size_t(n - i) * sizeof(Word);
-  std::memcpy(dd, d + i, rest), std::memcpy(tt, t + i, rest), std::memcpy(pp, p + i, rest);
-  Store8(dd, kernel(Load8(dd), Load8(tt), Load8(pp)));
+  std::memcpy(dd, d + i, rest), std::memcpy(pp, p + i, rest);
+  if (!kFindMask) std::memcpy(tt, t + i, rest);
+  Store8(dd, kernel(Load8(dd), mask(Load8(dd), tt), Load8(pp)));
   std::memcpy(d + i, dd, rest);
+}
+
+template <class Kernel>
+LN_INLINE void EachEight(Word* d, const Word* t, const Word* p, int n, Word key, Kernel kernel) {
+  if (t) EachEightOf<false>(d, t, p, n, key, kernel);
+  else EachEightOf<true>(d, t, p, n, key, kernel);
 }
 
 LN_INLINE Words8 Choose(Words8 where, Words8 a, Words8 b) { return (where & a) | (~where & b); }
@@ -100,18 +117,27 @@ struct Colours {
 
 LN_VECTOR_CLONES void FillKeyRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA { return Choose(tv, e, dv & rgb); });
+  EachEight(d, t, p, n, c.transparent,
+            [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA { return Choose(tv, e, dv & rgb); });
 }
 
 // Pixels where neither the pattern nor the mask holds 1 become the effect colour.
 LN_VECTOR_CLONES void ShadeRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8 pv) LN_INLINE_LAMBDA { return Choose(pv | tv, dv & rgb, e); });
+  EachEight(d, t, p, n, c.transparent,
+            [&](Words8 dv, Words8 tv, Words8 pv) LN_INLINE_LAMBDA { return Choose(pv | tv, dv & rgb, e); });
+}
+
+// The same with no mask (ShadeCheckerboard): pixels where the pattern holds 0.
+LN_VECTOR_CLONES void ShadeAllRow(Word* d, const Word*, const Word* p, int n, Colours c) {
+  const Words8 e = Splat(c.effect), rgb = Splat(kRgb);
+  EachEightOf<false>(d, p, p, n, 0,
+                     [&](Words8 dv, Words8, Words8 pv) LN_INLINE_LAMBDA { return Choose(pv, dv & rgb, e); });
 }
 
 LN_VECTOR_CLONES void BlendRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rgb = Splat(kRgb), low7 = Splat(0x7F7F7Fu);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA {
+  EachEight(d, t, p, n, c.transparent, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA {
     dv &= rgb;
     const Words8 mean = (dv & e) + (((dv ^ e) >> 1) & low7); // (c + e) div 2 in each byte
     return Choose(tv, dv, mean);
@@ -124,7 +150,7 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
   const Words8 rgb = Splat(kRgb);
   const Ints8 eb = Ints8{} + std::int32_t(c.effect & 255), eg = Ints8{} + std::int32_t(c.effect >> 8 & 255),
               er = Ints8{} + std::int32_t(c.effect >> 16 & 255);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA {
+  EachEight(d, t, p, n, c.transparent, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA {
     const Ints8 b = (Ints8)(dv & 255), g = (Ints8)(dv >> 8 & 255), r = (Ints8)(dv >> 16 & 255);
     // v = b * 0.2 + g * 0.5 + r * 0.3 in double, in that order, rounded
     // halves to even: adding and taking away 2^52 rounds so, in the default
@@ -164,14 +190,15 @@ LN_VECTOR_CLONES void TintRow(Word* d, const Word* t, const Word* p, int n, Colo
   });
 }
 
-LN_VECTOR_CLONES void InvertRow(Word* d, const Word* t, const Word* p, int n, Colours) {
+LN_VECTOR_CLONES void InvertRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA { return Choose(tv, dv, ~dv) & rgb; });
+  EachEight(d, t, p, n, c.transparent,
+            [&](Words8 dv, Words8 tv, Words8) LN_INLINE_LAMBDA { return Choose(tv, dv, ~dv) & rgb; });
 }
 
 LN_VECTOR_CLONES void HalftoneRow(Word* d, const Word* t, const Word* p, int n, Colours c) {
   const Words8 e = Splat(c.effect), rest = Splat(c.transparent), rgb = Splat(kRgb);
-  EachEight(d, t, p, n, [&](Words8 dv, Words8 tv, Words8 pv) LN_INLINE_LAMBDA {
+  EachEight(d, t, p, n, c.transparent, [&](Words8 dv, Words8 tv, Words8 pv) LN_INLINE_LAMBDA {
     const Words8 white = Where((dv & rgb) == rgb);
     return Choose(white & pv, rgb, Choose(~tv & pv, e, rest));
   });
@@ -183,7 +210,7 @@ LN_VECTOR_CLONES void HalftoneRow(Word* d, const Word* t, const Word* p, int n, 
 // ones, "transparent", where there is none).
 LN_VECTOR_CLONES void DisabledRow(Word* d, const Word* t, const Word* t_above, int n, Colours c) {
   const Words8 shadow = Splat(c.shadow), highlight = Splat(c.highlight);
-  EachEight(d, t, t_above, n, [&](Words8 dv, Words8 tv, Words8 av) LN_INLINE_LAMBDA {
+  EachEightOf<false>(d, t, t_above, n, 0, [&](Words8 dv, Words8 tv, Words8 av) LN_INLINE_LAMBDA {
     return Choose(tv, Choose(av, dv, highlight), shadow);
   });
 }
@@ -196,7 +223,7 @@ LN_VECTOR_CLONES void CrossFadeRow(Word* d, const Word* s, const Word* t, int n,
   using Halves16 = std::uint16_t __attribute__((vector_size(32)));
   const Words8 rgb = Splat(kRgb), low = Splat(0x00FF00FFu), green = Splat(0xFFu);
   const Halves16 lv = Halves16{} + std::uint16_t(level);
-  EachEight(d, s, t, n, [&](Words8 dv, Words8 sv, Words8 tv) LN_INLINE_LAMBDA {
+  EachEightOf<false>(d, s, t, n, 0, [&](Words8 dv, Words8 sv, Words8 tv) LN_INLINE_LAMBDA {
     auto fade = [&](Words8 dw, Words8 sw, Words8 keep) LN_INLINE_LAMBDA {
       const Shorts16 sc = (Shorts16)(sw & keep), diff = (Shorts16)(dw & keep) - sc;
       const Shorts16 minus = diff >> 15; // all ones where d < s
@@ -221,7 +248,7 @@ struct EffectPlan {
 EffectPlan PlanOf(FusedEffect effect) {
   switch (effect) {
   case FusedEffect::FillKeyColor: return {FillKeyRow, true, nullptr, false};
-  case FusedEffect::ShadeCheckerboard: return {ShadeRow, false, &kCheckerboard, false};
+  case FusedEffect::ShadeCheckerboard: return {ShadeAllRow, false, &kCheckerboard, false};
   case FusedEffect::BlendEffectColor: return {BlendRow, true, nullptr, true};
   case FusedEffect::TintGray: return {TintRow, true, nullptr, true};
   case FusedEffect::ShadePattern0: return {ShadeRow, true, &kSparseShade, false};
@@ -314,10 +341,13 @@ bool ApplyFused(FusedEffect effect, HDC dest_dc, int x, int y, int width, int he
   }
   const PatternRows pattern(plan.tile ? *plan.tile : kCheckerboard, plan.tile ? width : 0);
   const std::vector<Word> no_pattern(plan.tile ? 0 : std::size_t(width), 0);
+  // Key mode leaves the mask to the kernel (no mask row).
+  const bool key_mode = mask_mode == -1;
   for (int j = 0; j < height; ++j) {
     Word* row = region.Row(j);
-    if (plan.masked) mask.Fill(j, row, 0, width, t.data());
-    plan.kernel(row, t.data(), plan.tile ? pattern.rows[j & 1].data() : no_pattern.data(), width, c);
+    if (plan.masked && !key_mode) mask.Fill(j, row, 0, width, t.data());
+    plan.kernel(row, plan.masked && key_mode ? nullptr : t.data(),
+                plan.tile ? pattern.rows[j & 1].data() : no_pattern.data(), width, c);
   }
   return true;
 }
@@ -333,15 +363,18 @@ bool CrossFadeFused(HDC dest_dc, int x, int y, int width, int height, HDC source
   const TransparencyRows mask(width, height, rows, mask_mode != -1, WordOf(ToRgb(mask_color)));
   SizePixelBuffer(width, height, 2);
   std::vector<Word> t(static_cast<std::size_t>(width));
-  const bool wide = RowsOn(RowKind::Avx2), edge_mode = mask_mode != -1;
+  const bool edge_mode = mask_mode != -1;
+  const auto vector_row = RowsOn(RowKind::Avx512) ? CrossFadeRow512
+                          : RowsOn(RowKind::Avx2) ? CrossFadeRowWide
+                                                  : nullptr;
   for (int j = 0; j < height; ++j) {
     const Word* s = source.Row(j);
-    if (wide && !edge_mode) {
-      CrossFadeRowWide(dest.Row(j), s, width, nullptr, mask.colour(), level);
+    if (vector_row && !edge_mode) {
+      vector_row(dest.Row(j), s, width, nullptr, mask.colour(), level);
       continue;
     }
     mask.Fill(j, s, 0, width, t.data());
-    if (wide) CrossFadeRowWide(dest.Row(j), s, width, t.data(), 0, level);
+    if (vector_row) vector_row(dest.Row(j), s, width, t.data(), 0, level);
     else CrossFadeRow(dest.Row(j), s, t.data(), width, level);
   }
   return true;

@@ -12,17 +12,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-// GCC 12 takes the deliberately undefined vectors in its AVX-512 header for
-// uninitialised values.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "draw/avx512_intrinsics.h"
 
 #include <algorithm>
 #include <new>

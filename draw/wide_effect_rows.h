@@ -1,6 +1,6 @@
 // TintGray's and CrossFade's rows in 256-bit integer vectors, for x86
-// machines with AVX2, and TintGray's in 512-bit ones where AVX-512 is there
-// too (tint_rows_avx512.cpp); elsewhere the portable rows of
+// machines with AVX2, and in 512-bit ones where AVX-512 is there too
+// (tint_rows_avx512.cpp, fade_rows_avx512.cpp); elsewhere the portable rows of
 // fused_effects.cpp run. Each gives exactly the pixels of its raster steps,
 // top byte cleared. Internal to draw/.
 #pragma once
@@ -47,5 +47,8 @@ void SpreadGrey(int first, const int e[3], std::uint8_t pick[16], std::uint16_t 
 // becomes s + trunc((d - s) * level / 256), for level 0 to 256.
 void CrossFadeRowWide(std::uint32_t* d, const std::uint32_t* s, int n, const std::uint32_t* mask, std::uint32_t key,
                       int level);
+// The same sixteen pixels a step, where Rows512Available() (fade_rows_avx512.cpp).
+void CrossFadeRow512(std::uint32_t* d, const std::uint32_t* s, int n, const std::uint32_t* mask, std::uint32_t key,
+                     int level);
 
 } // namespace DrawEffect::detail

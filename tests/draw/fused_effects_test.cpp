@@ -27,9 +27,9 @@ protected:
   }
 };
 
-// TintGray and CrossFade have vector rows where the machine allows (TintGray
-// 512-bit ones too) and portable ones elsewhere: each test of them runs
-// every kind this machine has.
+// TintGray and CrossFade have 256- and 512-bit rows where the machine allows
+// and portable ones elsewhere: each test of them runs every kind this
+// machine has.
 const std::vector<RowKind> kRowKinds = RowKindsHere();
 
 using Effect = std::function<void(gdi::HDC, int, int, int, int)>;
