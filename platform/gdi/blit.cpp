@@ -67,21 +67,30 @@ void ShiftBits(const u8* row, int row_bytes, int x0, int n, int offset, u8* out)
 
 // ---- the plan of one transfer ----
 
+// The source positions along one axis of the clipped span: at unit scale
+// first + step * k for the k-th destination position, else one from a table.
+struct AxisMap {
+  int count = 0;
+  int first = 0, step = 0; // step 1 or -1 at unit scale, else 0
+  std::vector<int> table;
+  int operator[](int k) const { return step ? first + step * k : table[std::size_t(k)]; }
+};
+
 // A source column for each destination column of the clipped span, and one
 // source row for each destination row.
 struct Mapping {
   int dest_x0 = 0, dest_y0 = 0, width = 0, height = 0;
-  std::vector<int> columns, rows;
+  AxisMap columns, rows;
   bool forward = false; // columns run sx0, sx0 + 1, ... (unit scale, same direction)
   bool reverse = false; // columns run sx0, sx0 - 1, ...
-  int row_step = 0;     // 1 or -1 where rows run sy0, sy0 + row_step, ... (unit scale); else 0
 };
 
 // The destination positions [lo, hi) that both fit the destination (size `limit`)
 // and read inside the source (size `src_limit`), with the source position of each.
-void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, int src_limit, int* first,
-             std::vector<int>* out) {
-  out->clear();
+void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, int src_limit, int* lo_out,
+             AxisMap* out) {
+  out->table.clear();
+  out->count = out->first = out->step = 0;
   const long long ad = extent < 0 ? -(long long)extent : extent;
   const long long as = src_extent < 0 ? -(long long)src_extent : src_extent;
   // Destination positions covered: origin .. origin + extent - 1, or leftwards origin .. origin + extent + 1.
@@ -89,7 +98,7 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
   long long hi = extent > 0 ? (long long)origin + extent : (long long)origin + 1;
   lo = std::max<long long>(lo, 0);
   hi = std::min<long long>(hi, limit);
-  *first = int(lo);
+  *lo_out = int(lo);
   if (ad == as) { // unit scale: s = s_lo + step * (c - lo), so the range inside the source is known at once
     const long long step = (extent > 0) == (src_extent > 0) ? 1 : -1;
     const long long s_lo = src_extent > 0 ? src_origin + (extent > 0 ? lo - origin : origin - lo)
@@ -98,11 +107,10 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
     if (step > 0) from = std::max(from, lo - s_lo), to = std::min(to, lo + src_limit - s_lo);
     else from = std::max(from, lo + s_lo - src_limit + 1), to = std::min(to, lo + s_lo + 1);
     if (from >= to) return;
-    *first = int(from);
-    out->resize(std::size_t(to - from));
-    int* o = out->data();
-    const long long s0 = s_lo + step * (from - lo);
-    for (long long c = 0; c < to - from; ++c) o[c] = int(s0 + step * c);
+    *lo_out = int(from);
+    out->count = int(to - from);
+    out->first = int(s_lo + step * (from - lo));
+    out->step = int(step);
     return;
   }
   for (long long c = lo; c < hi; ++c) {
@@ -110,20 +118,21 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
     const long long o = StretchSourceOffset(k, ad, as);
     const long long s = src_extent > 0 ? src_origin + o : src_origin - o;
     if (s < 0 || s >= src_limit) {
-      if (out->empty()) {
-        *first = int(c + 1); // still left of (or above) the source
+      if (out->table.empty()) {
+        *lo_out = int(c + 1); // still left of (or above) the source
         continue;
       }
       break; // the mapping is monotonic: nothing further is inside
     }
-    out->push_back(int(s));
+    out->table.push_back(int(s));
   }
+  out->count = int(out->table.size());
 }
 
 bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* src, int sx, int sy, int sw, int sh,
                   Mapping* m) {
-  m->columns.clear(), m->rows.clear();
-  m->forward = m->reverse = false, m->row_step = 0;
+  m->columns = m->rows = AxisMap{};
+  m->forward = m->reverse = false;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return false;
   if (!src) { // no source: the destination rectangle only, normalised
     long long x0 = w > 0 ? x : (long long)x + w + 1, y0 = h > 0 ? y : (long long)y + h + 1;
@@ -136,13 +145,11 @@ bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* 
   }
   MapAxis(x, w, sx, sw, dest.width, src->width, &m->dest_x0, &m->columns);
   MapAxis(y, h, sy, sh, dest.height, src->height, &m->dest_y0, &m->rows);
-  m->width = int(m->columns.size());
-  m->height = int(m->rows.size());
+  m->width = m->columns.count;
+  m->height = m->rows.count;
   if (m->width == 0 || m->height == 0) return false;
-  const bool unit = std::abs((long long)w) == std::abs((long long)sw);
-  m->forward = unit && ((w > 0) == (sw > 0));
-  m->reverse = unit && !m->forward;
-  if (std::abs((long long)h) == std::abs((long long)sh)) m->row_step = (h > 0) == (sh > 0) ? 1 : -1;
+  m->forward = m->columns.step == 1;
+  m->reverse = m->columns.step == -1;
   return true;
 }
 
@@ -173,8 +180,8 @@ using SourceRows = RowsOf<const Bitmap, const u8>;
 
 // The transfer's rows as one run, where the source's are evenly spaced.
 bool AsOneRun(const Mapping& m, const DestRows& dest, const SourceRows* src, rows::RowRun* run) {
-  if (!fast_rops || (src && m.row_step == 0)) return false;
-  *run = {m.height, dest.stride, src ? src->stride * m.row_step : 0};
+  if (!fast_rops || (src && m.rows.step == 0)) return false;
+  *run = {m.height, dest.stride, src ? src->stride * m.rows.step : 0};
   return true;
 }
 
@@ -184,7 +191,7 @@ bool AsOneRun(const Mapping& m, const DestRows& dest, const SourceRows* src, row
 void ExpandSourceRow(const Bitmap& b, const Mapping& m, int src_y, u32 one, u32 zero, Scratch& scratch, u32* out) {
   const u8* row = b.Row(src_y);
   const int n = m.width;
-  const int* cols = m.columns.data();
+  const AxisMap& cols = m.columns;
   if (m.forward || m.reverse) {
     scratch.aligned.resize(std::size_t(n + 7) / 8 + 1);
     const int first = m.forward ? cols[0] : cols[0] - (n - 1); // leftmost source column
@@ -205,7 +212,7 @@ void ExpandSourceRow(const Bitmap& b, const Mapping& m, int src_y, u32 one, u32 
 // already runs in destination order, else gathered into `tmp`.
 const u32* ColourWords(const Bitmap& b, const Mapping& m, int src_y, u32* tmp) {
   const int n = m.width;
-  const int* cols = m.columns.data();
+  const AxisMap& cols = m.columns;
   if (b.bits_per_pixel == 32) {
     const u32* row = b.Row32(src_y);
     if (m.forward) return row + cols[0];
@@ -228,7 +235,7 @@ const u32* ColourSourceRow(const Surface& d, const Surface& s, const Mapping& m,
   u32* tmp = scratch.source.data();
   if (!fast_rops) { // the reference: a pixel at a time
     for (int i = 0; i < m.width; ++i) {
-      const u32 v = b.Get(m.columns[std::size_t(i)], src_y);
+      const u32 v = b.Get(m.columns[i], src_y);
       tmp[i] = b.colour() ? v : v ? PixelOf(d.bk) : PixelOf(d.text);
     }
     return tmp;
@@ -249,7 +256,7 @@ const u8* MonoSourceRow(const Surface& s, const Mapping& m, int src_y, int offse
     const u32 bk = PixelOf(s.bk);
     std::memset(out, 0, std::size_t(offset + n + 7) >> 3);
     for (int i = 0; i < n; ++i) {
-      const u32 v = b.Get(m.columns[std::size_t(i)], src_y);
+      const u32 v = b.Get(m.columns[i], src_y);
       if (b.colour() ? v == bk : v != 0) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
     }
     return out;
@@ -289,7 +296,7 @@ void RunBitsOntoColour(const Surface& d, const Surface& s, const Mapping& m, Row
     return;
   }
   for (int j = 0; j < m.height; ++j) {
-    const u8* row = src(m.rows[std::size_t(j)]);
+    const u8* row = src(m.rows[j]);
     const u8* bits = row + (x0 >> 3);
     if (x0 & 7) {
       ShiftBits(row, sb.row_bytes, x0, m.width, 0, scratch.aligned.data());
@@ -332,7 +339,7 @@ void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned in
   for (int j = 0; j < m.height; ++j) {
     const int y = m.dest_y0 + j;
     u32* dp = direct ? dest.Words(y) + m.dest_x0 : scratch.dest.data();
-    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[std::size_t(j)], scratch) : nullptr;
+    const u32* sp = s ? ColourSourceRow(d, *s, m, m.rows[j], scratch) : nullptr;
     if (!direct) Unpack24(dest(y), m.dest_x0, m.width, dp);
     fn(dp, sp, m.width, args, {});
     if (!direct) Pack24(dp, m.width, dest(y), m.dest_x0);
@@ -371,10 +378,10 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
     u8* dp = dest(m.dest_y0 + j) + (m.dest_x0 >> 3);
     const u8 head = dp[0], tail = dp[bytes - 1];
     if (pack_straight) {
-      const u32* words = ColourWords(*s->bitmap, m, m.rows[std::size_t(j)], scratch.source.data());
+      const u32* words = ColourWords(*s->bitmap, m, m.rows[j], scratch.source.data());
       rows::PackEquals(words, m.width, PixelOf(s->bk), offset, dp);
     } else {
-      fn(dp, s ? MonoSourceRow(*s, m, m.rows[std::size_t(j)], offset, scratch) : nullptr, bytes, args, {});
+      fn(dp, s ? MonoSourceRow(*s, m, m.rows[j], offset, scratch) : nullptr, bytes, args, {});
     }
     // Only where bits are kept: reading back a byte just stored by a wide store stalls.
     if (head_keep) dp[0] = u8((dp[0] & ~head_keep) | (head & head_keep));
