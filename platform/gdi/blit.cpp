@@ -122,6 +122,8 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
 
 bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* src, int sx, int sy, int sw, int sh,
                   Mapping* m) {
+  m->columns.clear(), m->rows.clear();
+  m->forward = m->reverse = false, m->row_step = 0;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return false;
   if (!src) { // no source: the destination rectangle only, normalised
     long long x0 = w > 0 ? x : (long long)x + w + 1, y0 = h > 0 ? y : (long long)y + h + 1;
@@ -418,7 +420,9 @@ bool StretchSurface(const Surface& dest, int x, int y, int width, int height, co
   const unsigned index = RopIndex(rop);
   const bool uses_source = RopUsesSource(index);
   if (uses_source && !src.bitmap) return false;
-  Mapping m;
+  // The tables of one transfer, kept for the thread's next: no transfer starts inside another.
+  thread_local Mapping mapping;
+  Mapping& m = mapping;
   if (!PlanTransfer(*dest.bitmap, x, y, width, height, uses_source ? src.bitmap : nullptr, src_x, src_y, src_width,
                     src_height, &m))
     return true; // nothing visible to do

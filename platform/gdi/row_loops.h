@@ -110,7 +110,24 @@ void AndRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
 }
 template <class T>
 void PaintRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
-  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv | sv; });
+  auto paint = [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv | sv; };
+#ifdef GDI_ROWS_AVX512
+  if constexpr (sizeof(T) == 4) {
+    // Sixteen black source words leave the destination as it is: such runs
+    // (the blackened transparent parts of a picture) are neither read nor written.
+    EachRow(d, s, run, [&](T* dr, const T* sr) GDI_INLINE_LAMBDA {
+      int i = 0;
+      for (; i + 16 <= n; i += 16) {
+        const __m512i sv = _mm512_loadu_si512(sr + i);
+        if (_mm512_test_epi32_mask(sv, sv))
+          _mm512_storeu_si512(dr + i, _mm512_or_si512(_mm512_loadu_si512(dr + i), sv));
+      }
+      RowWithSource(dr + i, sr + i, n - i, paint);
+    });
+    return;
+  }
+#endif
+  ForEachWithSource(d, s, n, run, paint);
 }
 template <class T>
 void XorRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
@@ -156,28 +173,38 @@ RowFn<u8> MonoRowOf(RowKind kind) { return RowOf<u8>(kind); }
 
 // ---- monochrome and colour ----
 
-// All ones in each word whose bit is set, from bit 7 of bits[0] on: eight
-// words from the table, sixteen by testing each lane's bit of two bytes.
-template <int kSize>
-GDI_INLINE Vec<u32, kSize> SetWords(const u8* bits) {
-  using V = Vec<u32, kSize>;
-  if constexpr (kSize == 32) {
-    return Load<V>(kByteMasks.words[bits[0]]);
-  } else {
-    const V weights = {0x80,   0x40,   0x20,   0x10,   0x08,   0x04,   0x02,   0x01, //
-                       0x8000, 0x4000, 0x2000, 0x1000, 0x0800, 0x0400, 0x0200, 0x0100};
-    const u32 two = u32(bits[0]) | u32(bits[1]) << 8;
-    return V(((V{} + two) & weights) != 0);
-  }
+// All ones in each of eight words whose bit is set, from bit 7 of bits[0] on.
+GDI_INLINE Vec<u32, 32> SetWords(const u8* bits) { return Load<Vec<u32, 32>>(kByteMasks.words[bits[0]]); }
+
+#ifdef GDI_ROWS_AVX512
+// The colour words of sixteen bits: two bytes taken as a mask register pick
+// `one` or `zero` for each lane, and each eight lanes are then reversed, the
+// first word taking the top bit.
+GDI_INLINE Vec<u32, 64> WordsOfBits(const u8* bits, __m512i ones, __m512i zeros) {
+  const __m512i order = _mm512_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  std::uint16_t two;
+  std::memcpy(&two, bits, 2);
+  // The masked form: the plain one trips a false uninitialised warning in GCC 12.
+  return Vec<u32, 64>(
+      _mm512_maskz_permutexvar_epi32(__mmask16(0xFFFF), order, _mm512_mask_blend_epi32(__mmask16(two), zeros, ones)));
 }
+#endif
 
 // d[i] = op(d[i], w) with w the colour word of bit i.
 template <bool kReadsDest, class Op>
 GDI_INLINE void CombineRow(u32* __restrict d, const u8* __restrict bits, int n, u32 one, u32 zero, Op op) {
   const u32 diff = one ^ zero;
+#ifdef GDI_ROWS_AVX512
+  const __m512i ones = _mm512_set1_epi32(int(one)), zeros = _mm512_set1_epi32(int(zero));
+#endif
   auto step = [&]<int kSize>(int at) GDI_INLINE_LAMBDA {
     using V = Vec<u32, kSize>;
-    const V w = (V{} + zero) ^ ((V{} + diff) & SetWords<kSize>(bits + (at >> 3)));
+    V w;
+#ifdef GDI_ROWS_AVX512
+    if constexpr (kSize == 64) w = WordsOfBits(bits + (at >> 3), ones, zeros);
+    else
+#endif
+      w = (V{} + zero) ^ ((V{} + diff) & SetWords(bits + (at >> 3)));
     Store(d + at, op(kReadsDest ? Load<V>(d + at) : V{}, w));
   };
   constexpr int L = kLanes<u32, kColourBytes>;

@@ -24,6 +24,7 @@ struct Transfer {
   COLORREF brush, src_bk, dest_bk, dest_text;
   bool same_bitmap; // the source is the destination
   unsigned seed;
+  bool black_runs = false; // the source nearly black in every other run of 24 columns
 };
 
 Transfer RandomTransfer(std::mt19937& rng) {
@@ -63,6 +64,10 @@ std::vector<COLORREF> PixelsAfter(const Transfer& t) {
   Canvas src(t.src_w, t.src_h, t.src_bpp), dest(t.dest_w, t.dest_h, t.dest_bpp);
   std::mt19937 fill(t.seed);
   for (Canvas* c : {&src, &dest}) c->Fill([&](int, int) { return kPalette[fill() % 5]; });
+  if (t.black_runs) // with one white pixel in each, a little further along on each row
+    src.Fill([&](int x, int y) {
+      return (x / 24) % 2 ? kPalette[fill() % 5] : x % 24 == y * 5 % 24 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    });
   HBRUSH brush = CreateSolidBrush(t.brush);
   HGDIOBJ old = SelectObject(dest.dc, brush);
   SetBkColor(src.dc, t.src_bk);
@@ -92,9 +97,10 @@ void ExpectMatchesTheReference(const Transfer& t, const std::string& label) {
                              << (t.same_bitmap ? ", one bitmap" : "");
 }
 
-// Tall transfers turned upside down at unit scale: the rows of such a
-// transfer go to the loops as one run, read bottom to top.
-TEST_F(FastPathTest, UpsideDownRowsMatchTheReference) {
+// Tall transfers turned upside down at unit scale (the rows of such a
+// transfer go to the loops as one run, read bottom to top), and sources
+// with long runs of black.
+TEST_F(FastPathTest, UpsideDownRowsAndBlackRunsMatchTheReference) {
   const COLORREF key = RGB(255, 0, 128), white = RGB(255, 255, 255);
   const Transfer cases[] = {
       // src, dest bpp, sizes, dest rect, source rect, rop, brush, src bk, dest bk, dest text
@@ -105,6 +111,9 @@ TEST_F(FastPathTest, UpsideDownRowsMatchTheReference) {
       {1, 32, 40, 9, 40, 9, 0, 0, 40, 9, 0, 8, 40, -9, SRCAND, 0, key, white, 0, false, 5},
       {1, 32, 40, 9, 40, 9, 0, 0, 40, 9, 8, 8, 32, -9, SRCPAINT, 0, key, white, 0, false, 6},
       {32, 1, 40, 9, 40, 9, 0, 0, 40, 9, 0, 8, 40, -9, SRCCOPY, 0, key, white, 0, false, 7},
+      // long runs of black painted on, either way up
+      {32, 32, 100, 24, 100, 24, 0, 0, 100, 24, 0, 0, 100, 24, SRCPAINT, 0, key, white, 0, false, 8, true},
+      {32, 32, 100, 24, 100, 24, 3, 0, 97, 24, 0, 23, 97, -24, SRCPAINT, 0, key, white, 0, false, 9, true},
   };
   for (int set = 0; set <= int(WidestRowVectors()) && !HasFatalFailure(); ++set) {
     UseRowVectors(RowVectors(set));
