@@ -215,6 +215,23 @@ LN_VECTOR_CLONES void DisabledRow(Word* d, const Word* t, const Word* t_above, i
   });
 }
 
+// The same in key mode, finding the row's mask on the way and keeping it in
+// t for the next row.
+LN_VECTOR_CLONES void DisabledKeyRow(Word* d, Word* t, const Word* t_above, int n, Colours c) {
+  const Words8 shadow = Splat(c.shadow), highlight = Splat(c.highlight), rgb = Splat(kRgb), key = Splat(c.transparent);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Words8 dv = Load8(d + i), tv = Where((dv & rgb) == key);
+    Store8(t + i, tv);
+    Store8(d + i, Choose(tv, Choose(Load8(t_above + i), dv, highlight), shadow));
+  }
+  for (; i < n; ++i) {
+    const Word dv = d[i], tv = (dv & kRgb) == c.transparent ? ~Word(0) : 0, av = t_above[i];
+    t[i] = tv;
+    d[i] = (tv & ((av & dv) | (~av & c.highlight))) | (~tv & c.shadow);
+  }
+}
+
 // Two channels a word, one in each 16-bit half: s + (d - s) * level / 256,
 // truncated toward zero, is s plus or minus |d - s| * level div 256, and
 // |d - s| * level <= 255 * 256 fits in 16 bits unsigned.
@@ -270,6 +287,7 @@ void SizePixelBuffer(int width, int height, int planes) {
 
 void RunDisabled(const Region& region, const TransparencyRows& mask, Colours c) {
   const int w = region.width;
+  const bool key_mode = mask_mode == -1;
   // Each row's mask lands one word in, after an all-ones word: read from the
   // start, it is the next row's "above", shifted one column right.
   std::vector<Word> rows[2] = {std::vector<Word>(std::size_t(w) + 1, ~Word(0)),
@@ -277,6 +295,10 @@ void RunDisabled(const Region& region, const TransparencyRows& mask, Colours c) 
   for (int j = 0; j < region.height; ++j) {
     Word* row = region.Row(j);
     Word* t = rows[j & 1].data() + 1;
+    if (key_mode) {
+      DisabledKeyRow(row, t, rows[(j + 1) & 1].data(), w, c);
+      continue;
+    }
     mask.Fill(j, row, 0, w, t);
     DisabledRow(row, t, rows[(j + 1) & 1].data(), w, c);
   }
