@@ -239,20 +239,28 @@ void OrBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
 template <int kSize>
 GDI_INLINE Vec<u32, kSize> Reversed(const u32* s, int at) {
   const auto v = Load<Vec<u32, kSize>>(s - at - (kLanes<u32, kSize> - 1));
-  if constexpr (kSize == 32) return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+  if constexpr (kSize == 16) return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+  else if constexpr (kSize == 32) return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
   else return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
 GDI_INLINE void ReverseOne(u32* __restrict d, const u32* __restrict s, int n) {
-  constexpr int L = kLanes<u32, kColourBytes>;
+#if defined(GDI_ROWS_AVX2) || defined(GDI_ROWS_AVX512)
+  constexpr int kSize = kColourBytes;
+#else
+  // Without 32-byte registers GCC moves a shuffle of eight words a word at a
+  // time through memory: four words a shuffle instead.
+  constexpr int kSize = 16;
+#endif
+  constexpr int L = kLanes<u32, kSize>;
   int i = 0;
   for (; i + 2 * L <= n; i += 2 * L) {
-    const auto a = Reversed<kColourBytes>(s, i), b = Reversed<kColourBytes>(s, i + L);
+    const auto a = Reversed<kSize>(s, i), b = Reversed<kSize>(s, i + L);
     Store(d + i, a);
     Store(d + i + L, b);
   }
-  if (i + L <= n) Store(d + i, Reversed<kColourBytes>(s, i)), i += L;
-  if constexpr (kColourBytes > 32)
+  if (i + L <= n) Store(d + i, Reversed<kSize>(s, i)), i += L;
+  if constexpr (kSize > 32)
     if (i + 8 <= n) Store(d + i, Reversed<32>(s, i)), i += 8;
   for (; i < n; ++i) d[i] = s[-i];
 }
@@ -263,10 +271,10 @@ void ReverseCopyRow(u32* d, const u32* s, int n, RowRun run) {
 
 // The OR of the eight words.
 GDI_INLINE u32 OrLanes(Vec<u32, 32> v) {
-  v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
-  v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3);
-  v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1);
-  return v[0];
+  Vec<u32, 16> h = __builtin_shufflevector(v, v, 0, 1, 2, 3) | __builtin_shufflevector(v, v, 4, 5, 6, 7);
+  h |= __builtin_shufflevector(h, h, 2, 3, 2, 3);
+  h |= __builtin_shufflevector(h, h, 1, 1, 1, 1);
+  return h[0];
 }
 
 #if defined(GDI_ROWS_AVX512)
