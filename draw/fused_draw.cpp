@@ -13,8 +13,13 @@
 #include "draw/picture_edge_runs.h"
 #include "draw/transparency_rows.h"
 #include "draw/vector_rows.h"
+#include "draw/wide_effect_rows.h"
 #include "draw/working_parts.h"
 #include "platform/gdi/stretch_rule.h"
+
+#if defined(__x86_64__)
+#include "draw/avx512_intrinsics.h"
+#endif
 
 namespace DrawEffect::detail {
 
@@ -42,11 +47,43 @@ __attribute__((always_inline)) inline void DrawRow(Word* dest, const Word* pictu
   }
 }
 
-LN_VECTOR_CLONES void DrawRowForward(Word* dest, const Word* picture, int n, Word key) {
+LN_VECTOR_CLONES void DrawRowForward8(Word* dest, const Word* picture, int n, Word key) {
   DrawRow<false>(dest, picture, n, key);
 }
-LN_VECTOR_CLONES void DrawRowMirrored(Word* dest, const Word* picture, int n, Word key) {
+LN_VECTOR_CLONES void DrawRowMirrored8(Word* dest, const Word* picture, int n, Word key) {
   DrawRow<true>(dest, picture, n, key);
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels a step; only the opaque ones are stored.
+template <bool kMirrored>
+__attribute__((target("avx512f"))) void DrawRow16(Word* dest, const Word* picture, int n, Word key) {
+  const __m512i keys = _mm512_set1_epi32(int(key)), rgb = _mm512_set1_epi32(int(kRgb));
+  const __m512i reversed = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m512i p = _mm512_loadu_si512(static_cast<const void*>(kMirrored ? picture - i - 15 : picture + i));
+    if constexpr (kMirrored) p = _mm512_permutexvar_epi32(reversed, p);
+    _mm512_mask_storeu_epi32(dest + i, _mm512_test_epi32_mask(_mm512_xor_si512(p, keys), rgb), p);
+  }
+  for (; i < n; ++i) {
+    const Word p = kMirrored ? picture[-i] : picture[i];
+    if ((p & kRgb) != key) dest[i] = p;
+  }
+}
+#endif
+
+void DrawRowForward(Word* dest, const Word* picture, int n, Word key) {
+#if defined(__x86_64__)
+  if (RowsInUse(RowKind::Avx512)) return DrawRow16<false>(dest, picture, n, key);
+#endif
+  DrawRowForward8(dest, picture, n, key);
+}
+void DrawRowMirrored(Word* dest, const Word* picture, int n, Word key) {
+#if defined(__x86_64__)
+  if (RowsInUse(RowKind::Avx512)) return DrawRow16<true>(dest, picture, n, key);
+#endif
+  DrawRowMirrored8(dest, picture, n, key);
 }
 // out[2i] = out[2i + 1] = in[i] for i < n; out holds 2n words and 8 spare.
 LN_VECTOR_CLONES void DoubleRow(const Word* in, int n, Word* out) {

@@ -309,6 +309,7 @@ void RunDisabled(const Region& region, const TransparencyRows& mask, Colours c) 
 void UseFusedPaths(bool on) { fused_paths = on; }
 bool FusedPathsOn() { return fused_paths; }
 void UseRowsUpTo(RowKind widest) { widest_rows = widest; }
+bool RowsInUse(RowKind kind) { return RowsOn(kind); }
 
 std::vector<RowKind> RowKindsHere() {
   std::vector<RowKind> kinds;

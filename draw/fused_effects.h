@@ -21,6 +21,8 @@ enum class RowKind { Portable, Avx2, Avx512 };
 void UseRowsUpTo(RowKind widest);
 // The kinds this machine runs, widest first.
 std::vector<RowKind> RowKindsHere();
+// Whether rows of `kind` run now: the machine has them and tests allow them.
+bool RowsInUse(RowKind kind);
 const char* NameOf(RowKind kind);
 
 enum class FusedEffect {

@@ -46,6 +46,10 @@ TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
                                       << y << " as " << width << " x " << height << " on " << dw << " x " << dh
                                       << ", mask mode " << DrawEffect::mask_mode);
 
+    const std::vector<RowKind> kinds = RowKindsHere();
+    const RowKind kind = kinds[std::size_t(round) % kinds.size()];
+    UseRowsUpTo(kind);
+    SCOPED_TRACE(NameOf(kind));
     Picture picture(pw, ph, picture_pixels);
     BitmapGeometry g;
     ASSERT_TRUE(PlanBitmapDraw(picture.ref().handle, width, height, &g));
@@ -54,6 +58,7 @@ TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
     ASSERT_TRUE(DrawBitmapFused(fused.dc(), x, y, g, picture.ref().handle));
     ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), dw));
   }
+  UseRowsUpTo(RowKind::Avx512);
 }
 
 TEST_F(FusedDraw, LeavesToTheRasterPathWhatItCannotDraw) {
