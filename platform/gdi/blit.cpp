@@ -74,6 +74,10 @@ struct AxisMap {
   int first = 0, step = 0; // step 1 or -1 at unit scale, else 0
   std::vector<int> table;
   int operator[](int k) const { return step ? first + step * k : table[std::size_t(k)]; }
+  void Clear() { // keeping the table's room for the next transfer
+    table.clear();
+    count = first = step = 0;
+  }
 };
 
 // A source column for each destination column of the clipped span, and one
@@ -89,8 +93,7 @@ struct Mapping {
 // and read inside the source (size `src_limit`), with the source position of each.
 void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, int src_limit, int* lo_out,
              AxisMap* out) {
-  out->table.clear();
-  out->count = out->first = out->step = 0;
+  out->Clear();
   const long long ad = extent < 0 ? -(long long)extent : extent;
   const long long as = src_extent < 0 ? -(long long)src_extent : src_extent;
   // Destination positions covered: origin .. origin + extent - 1, or leftwards origin .. origin + extent + 1.
@@ -131,7 +134,7 @@ void MapAxis(int origin, int extent, int src_origin, int src_extent, int limit, 
 
 bool PlanTransfer(const Bitmap& dest, int x, int y, int w, int h, const Bitmap* src, int sx, int sy, int sw, int sh,
                   Mapping* m) {
-  m->columns = m->rows = AxisMap{};
+  m->columns.Clear(), m->rows.Clear();
   m->forward = m->reverse = false;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return false;
   if (!src) { // no source: the destination rectangle only, normalised
