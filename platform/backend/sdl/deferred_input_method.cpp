@@ -203,28 +203,55 @@ char* ForwardValues(const char* real_name, void* handle, const Arguments& args) 
   return failed;
 }
 
-// What a key gives with no input context: the same as SDL's own fallback,
-// as UTF-8.
-int LookUpWithoutIc(XKeyPressedEvent* event, char* buffer, int bytes, KeySym* keysym, Status* status) {
+// What a key gives with no input context, as SDL's own fallback: Latin-1
+// from XLookupString, in UTF-8 (wide characters: one a byte).
+template <class Char>
+int LookUpWithoutIc(XKeyPressedEvent* event, Char* buffer, int room, KeySym* keysym, Status* status) {
   char latin1[64];
   KeySym sym = NoSymbol;
   const int n = XLookupString(event, latin1, sizeof latin1, &sym, nullptr);
-  std::string utf8;
+  std::basic_string<Char> text;
   for (int i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(latin1[i]);
-    if (c < 0x80) utf8 += char(c);
-    else utf8 += char(0xC0 | c >> 6), utf8 += char(0x80 | (c & 0x3F));
+    if constexpr (sizeof(Char) > 1) text += Char(c);
+    else if (c < 0x80) text += Char(c);
+    else text += Char(0xC0 | c >> 6), text += Char(0x80 | (c & 0x3F));
   }
   if (keysym) *keysym = sym;
-  if (int(utf8.size()) > bytes) {
+  if (int(text.size()) > room) {
     if (status) *status = XBufferOverflow;
-    return int(utf8.size());
+    return int(text.size());
   }
-  if (buffer && !utf8.empty()) std::memcpy(buffer, utf8.data(), utf8.size());
+  if (buffer && !text.empty()) std::memcpy(buffer, text.data(), text.size() * sizeof(Char));
   if (status)
     *status =
-        utf8.empty() ? (sym != NoSymbol ? XLookupKeySym : XLookupNone) : (sym != NoSymbol ? XLookupBoth : XLookupChars);
-  return int(utf8.size());
+        text.empty() ? (sym != NoSymbol ? XLookupKeySym : XLookupNone) : (sym != NoSymbol ? XLookupBoth : XLookupChars);
+  return int(text.size());
+}
+
+template <class Char>
+using LookUpFn = int (*)(XIC, XKeyPressedEvent*, Char*, int, KeySym*, Status*);
+
+// A lookup through a handle of ours opens the input method it waits for.
+template <class Char>
+int LookUp(LookUpFn<Char> real, XIC handle, XKeyPressedEvent* event, Char* buffer, int room, KeySym* keysym,
+           Status* status) {
+  if (PendingIc* ic = OurIc(handle)) {
+    handle = RealIc(*ic);
+    if (!handle) return LookUpWithoutIc(event, buffer, room, keysym, status);
+  }
+  return real ? real(handle, event, buffer, room, keysym, status) : 0;
+}
+
+using ResetFn = char* (*)(XIC);
+
+// Nothing is composed in a context not made yet.
+char* Reset(ResetFn real, XIC handle) {
+  if (PendingIc* ic = OurIc(handle)) {
+    if (!ic->real) return nullptr;
+    handle = ic->real;
+  }
+  return real ? real(handle) : nullptr;
 }
 
 } // namespace
@@ -425,66 +452,28 @@ char* XSetICValues(XIC handle, ...) {
 }
 
 int Xutf8LookupString(XIC handle, XKeyPressedEvent* event, char* buffer, int bytes, KeySym* keysym, Status* status) {
-  using Fn = int (*)(XIC, XKeyPressedEvent*, char*, int, KeySym*, Status*);
-  static const auto real = Real<Fn>("Xutf8LookupString");
-  if (PendingIc* ic = OurIc(handle)) {
-    handle = RealIc(*ic);
-    if (!handle) return LookUpWithoutIc(event, buffer, bytes, keysym, status);
-  }
-  return real ? real(handle, event, buffer, bytes, keysym, status) : 0;
+  static const auto real = Real<LookUpFn<char>>("Xutf8LookupString");
+  return LookUp(real, handle, event, buffer, bytes, keysym, status);
 }
 
 int XmbLookupString(XIC handle, XKeyPressedEvent* event, char* buffer, int bytes, KeySym* keysym, Status* status) {
-  using Fn = int (*)(XIC, XKeyPressedEvent*, char*, int, KeySym*, Status*);
-  static const auto real = Real<Fn>("XmbLookupString");
-  if (PendingIc* ic = OurIc(handle)) {
-    handle = RealIc(*ic);
-    if (!handle) return LookUpWithoutIc(event, buffer, bytes, keysym, status);
-  }
-  return real ? real(handle, event, buffer, bytes, keysym, status) : 0;
+  static const auto real = Real<LookUpFn<char>>("XmbLookupString");
+  return LookUp(real, handle, event, buffer, bytes, keysym, status);
 }
 
 int XwcLookupString(XIC handle, XKeyPressedEvent* event, wchar_t* buffer, int chars, KeySym* keysym, Status* status) {
-  using Fn = int (*)(XIC, XKeyPressedEvent*, wchar_t*, int, KeySym*, Status*);
-  static const auto real = Real<Fn>("XwcLookupString");
-  if (PendingIc* ic = OurIc(handle)) {
-    handle = RealIc(*ic);
-    if (!handle) { // Latin-1 widened, as with no context
-      char latin1[64];
-      KeySym sym = NoSymbol;
-      const int n = XLookupString(event, latin1, sizeof latin1, &sym, nullptr);
-      if (keysym) *keysym = sym;
-      if (n > chars) {
-        if (status) *status = XBufferOverflow;
-        return n;
-      }
-      for (int i = 0; i < n; ++i) buffer[i] = wchar_t(static_cast<unsigned char>(latin1[i]));
-      if (status)
-        *status = n ? (sym != NoSymbol ? XLookupBoth : XLookupChars) : (sym != NoSymbol ? XLookupKeySym : XLookupNone);
-      return n;
-    }
-  }
-  return real ? real(handle, event, buffer, chars, keysym, status) : 0;
+  static const auto real = Real<LookUpFn<wchar_t>>("XwcLookupString");
+  return LookUp(real, handle, event, buffer, chars, keysym, status);
 }
 
 char* Xutf8ResetIC(XIC handle) {
-  using Fn = char* (*)(XIC);
-  static const auto real = Real<Fn>("Xutf8ResetIC");
-  if (PendingIc* ic = OurIc(handle)) {
-    if (!ic->real) return nullptr; // nothing composed yet
-    handle = ic->real;
-  }
-  return real ? real(handle) : nullptr;
+  static const auto real = Real<ResetFn>("Xutf8ResetIC");
+  return Reset(real, handle);
 }
 
 char* XmbResetIC(XIC handle) {
-  using Fn = char* (*)(XIC);
-  static const auto real = Real<Fn>("XmbResetIC");
-  if (PendingIc* ic = OurIc(handle)) {
-    if (!ic->real) return nullptr;
-    handle = ic->real;
-  }
-  return real ? real(handle) : nullptr;
+  static const auto real = Real<ResetFn>("XmbResetIC");
+  return Reset(real, handle);
 }
 
 // A key is the moment the input method is needed: it may be the first of a
