@@ -90,11 +90,11 @@ void Form0::Form_Load() {
   DrawEffect::mask_color = gdi::RGB(255, 0, 128);
   Module1::chapter_no = Module1::ReadChapterNo();
   Module1::LoadSettings();
-  ShowReachedButtons(true);
+  ShowReachedButtons(LoadButton::Show);
 }
 
-void Form0::ShowReachedButtons(bool load_too) {
-  if (load_too && Module1::chapter_no > 0) ShowElement(pic_load, 0, "load");
+void Form0::ShowReachedButtons(LoadButton load) {
+  if (load == LoadButton::Show && Module1::chapter_no > 0) ShowElement(pic_load, 0, "load");
   if (Module1::chapter_no == Module1::kEpilogue) ShowElement(pic_aboutnn, 0, "aboutnn");
 }
 
@@ -111,7 +111,7 @@ void Form0::pic_new_Click() {
   player.ShowModal(this);
   if (!is_loaded()) return;
   Module1::chapter_no = Module1::ReadChapterNo();
-  ShowReachedButtons(true);
+  ShowReachedButtons(LoadButton::Show);
 }
 
 void Form0::pic_load_Click() {
@@ -120,7 +120,7 @@ void Form0::pic_load_Click() {
   select.ShowModal(this);
   if (!is_loaded()) return;
   Module1::chapter_no = Module1::ReadChapterNo();
-  ShowReachedButtons(false);
+  ShowReachedButtons(LoadButton::Leave);
 }
 
 void Form0::pic_end_Click() { forms::End(); }

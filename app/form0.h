@@ -45,9 +45,10 @@ private:
   void pic_end_Click();
   void pic_info_Click();
   void pic_aboutnn_Click();
-  // Shows Load once a chapter has been reached (when asked) and the profile
-  // button once the epilogue has; hides neither.
-  void ShowReachedButtons(bool load_too);
+  // Shows Load once a chapter has been reached (unless told to leave it) and
+  // the profile button once the epilogue has; hides neither.
+  enum class LoadButton { Show, Leave };
+  void ShowReachedButtons(LoadButton load);
 };
 
 } // namespace app

@@ -21,8 +21,8 @@ Comforts::Comforts(Form1& form)
     : history(form), skip(form, [this] { return story_held(); }), band(form), keys(form), notice(form),
       voicing(form, notice), form_(form) {
   skip.on_change = [this](bool skipping) {
-    if (skipping) notice.Show(u"スキップ中 ▶▶", true);
-    else if (notice.label.caption() == u" スキップ中 ▶▶ ") notice.Hide();
+    if (skipping) skip_notice_ = notice.Show(u"スキップ中 ▶▶", Notice::Lasting::UntilHidden);
+    else if (notice.showing(skip_notice_)) notice.Hide();
   };
 }
 

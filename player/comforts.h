@@ -57,6 +57,7 @@ private:
   bool holding_ = false;
   bool observing_ = false; // the focus observer is ours
   int swallow_up_ = 0;     // the button whose release belongs to a press we took
+  Notice::Showing skip_notice_;
 };
 
 } // namespace player

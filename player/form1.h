@@ -96,10 +96,10 @@ public:
   forms::PictureBox work{*this, "work", 608, 0, kStageWidth, kStageHeight};
   forms::ControlArray<forms::PictureBox> chara{*this, "chara", kSpriteHolders};
 
-  forms::Timer tm_Start{*this, "tm_Start", 100, false};
-  forms::Timer tm_Next{*this, "tm_Next", 1000, false};
-  forms::Timer tm_Wait{*this, "tm_Wait", 0, false};
-  forms::Timer tm_Auto{*this, "tm_Auto", 0, false};
+  forms::Timer tm_Start{*this, "tm_Start", 100, forms::TimerStart::Disabled};
+  forms::Timer tm_Next{*this, "tm_Next", 1000, forms::TimerStart::Disabled};
+  forms::Timer tm_Wait{*this, "tm_Wait", 0, forms::TimerStart::Disabled};
+  forms::Timer tm_Auto{*this, "tm_Auto", 0, forms::TimerStart::Disabled};
 
   // History, skip, the hidden band and the other comforts (comforts.h);
   // their controls lie above all of the above.
@@ -136,7 +136,8 @@ private:
   media::Picture LoadDataPicture(const std::string& relative, media::PictureRole role);
   // One line on standard error, prefixed with the script line being run.
   void Report(const std::string& what, const std::string& why = {}) const;
-  void ReportMessageProblem(std::u16string_view line, bool too_short) const;
+  enum class MessageProblem { TooShort, NoPosition };
+  void ReportMessageProblem(std::u16string_view line, MessageProblem problem) const;
   // One command of a line, read through the command table (interpreter.cpp);
   // false when the line was skipped.
   bool CarryOut(const script::Command& command, std::u16string_view line);

@@ -133,7 +133,7 @@ bool Form1::PlayScriptSound(const script::Command& command, const script::LineAr
 bool Form1::Message(bool waiting, const script::LineArgument& arg) {
   const std::u16string_view text = arg.missing ? std::u16string_view() : arg.text;
   if (text.size() < 2) {
-    ReportMessageProblem(text, true);
+    ReportMessageProblem(text, MessageProblem::TooShort);
     return false;
   }
   ShowMessage(text);
@@ -144,8 +144,9 @@ bool Form1::Message(bool waiting, const script::LineArgument& arg) {
   return true;
 }
 
-void Form1::ReportMessageProblem(std::u16string_view text, bool too_short) const {
-  if (too_short) Report("message \"" + ShownText(text) + "\" is shorter than a position and a separator; line skipped");
+void Form1::ReportMessageProblem(std::u16string_view text, MessageProblem problem) const {
+  if (problem == MessageProblem::TooShort)
+    Report("message \"" + ShownText(text) + "\" is shorter than a position and a separator; line skipped");
   else Report("message \"" + ShownText(text) + "\" does not start with a position digit; shown without the marker");
 }
 

@@ -27,7 +27,7 @@ void Form1::ShowMessage(std::u16string_view argument) {
     huki.set_left((*message.position - 1) * kStripWidth + 10);
     huki.set_visible(true);
   } else {
-    ReportMessageProblem(argument, false);
+    ReportMessageProblem(argument, MessageProblem::NoPosition);
   }
   msg0.set_caption(message.speaker.text);
   {

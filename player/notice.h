@@ -11,14 +11,25 @@ namespace player {
 class Notice {
 public:
   static constexpr int kShownMs = 2000;
+  enum class Lasting { Moment, UntilHidden }; // kShownMs, or until Hide
+  // Names one showing, so its caller can tell whether it is still up,
+  // whatever the caption.
+  struct Showing {
+    unsigned serial = 0; // 0: none
+  };
+
   explicit Notice(forms::Window& form);
-  // For kShownMs, or until Hide when `until_hidden`.
-  void Show(const std::u16string& text, bool until_hidden = false);
+  Showing Show(const std::u16string& text, Lasting lasting = Lasting::Moment);
   void Hide();
   bool shown() const { return label.visible(); }
+  bool showing(Showing s) const { return s.serial != 0 && shown() && s.serial == current_.serial; }
 
   forms::Label label;
   forms::Timer tm_Notice;
+
+private:
+  Showing current_;
+  unsigned shows_ = 0;
 };
 
 } // namespace player

@@ -7,7 +7,7 @@
 namespace player {
 
 Skip::Skip(Form1& form, std::function<bool()> story_held)
-    : tm_Skip(form, "tm_Skip", kBeatMs, false), form_(form), story_held_(std::move(story_held)) {
+    : tm_Skip(form, "tm_Skip", kBeatMs, forms::TimerStart::Disabled), form_(form), story_held_(std::move(story_held)) {
   tm_Skip.on_timer = [this] { Beat(); };
 }
 

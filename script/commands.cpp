@@ -8,7 +8,7 @@ namespace {
 using enum Action;
 using enum ArgumentKind;
 
-constexpr NumberLimits kEventPictures{0, 32767, true};
+constexpr NumberLimits kEventPictures{.lowest = 0, .highest = 32767, .of_magnitude = true};
 
 // clang-format off
 constexpr std::array kTable{

@@ -49,8 +49,8 @@ struct NumberLimits {
 };
 
 inline constexpr NumberLimits kAnyNumber{};
-inline constexpr NumberLimits kWaitSeconds{1, 32, false};
-inline constexpr NumberLimits kSpriteNumbers{0, 399, true};
+inline constexpr NumberLimits kWaitSeconds{.lowest = 1, .highest = 32, .of_magnitude = false};
+inline constexpr NumberLimits kSpriteNumbers{.lowest = 0, .highest = 399, .of_magnitude = true};
 // The sizes pictures are drawn for: backgrounds and event pictures fill the
 // stage, a sprite one of its three strips.
 struct PictureSize {

@@ -63,8 +63,8 @@ std::optional<char16_t> CommandCode(std::u16string_view line) {
 }
 
 LineArgument Argument(std::u16string_view line) {
-  if (line.size() <= kArgumentStart) return LineArgument{{}, true};
-  return LineArgument{line.substr(kArgumentStart), false};
+  if (line.size() <= kArgumentStart) return LineArgument{.text = {}, .missing = true};
+  return LineArgument{.text = line.substr(kArgumentStart), .missing = false};
 }
 
 Number ParseNumber(std::u16string_view text) {

@@ -49,16 +49,16 @@ static void Clipped(gdi::HDC dc, const Rect& a, const Rect& clip, Draw draw) {
   gdi::DeleteDC(scratch);
 }
 
-void PaintContext::DrawIcon(gdi::HANDLE image, bool is_icon, int x, int y, int w, int h) {
+void PaintContext::DrawIcon(gdi::HANDLE image, int x, int y, int w, int h) {
   if (!image || w <= 0 || h <= 0) return;
   Clipped(dc_, Abs({x, y, w, h}), clip_, [&](gdi::HDC dc, int ox, int oy) {
-    gdi::DrawState(dc, nullptr, image, ox, oy, 0, 0, (is_icon ? gdi::DST_ICON : gdi::DST_BITMAP) | gdi::DSS_NORMAL);
+    gdi::DrawState(dc, nullptr, image, ox, oy, 0, 0, gdi::DST_ICON | gdi::DSS_NORMAL);
   });
 }
 
 void PaintContext::DrawPicture(const media::Picture& picture, int x, int y) {
   if (picture.type() == media::kPicTypeIcon) {
-    DrawIcon(picture.handle(), true, x, y, picture.width(), picture.height());
+    DrawIcon(picture.handle(), x, y, picture.width(), picture.height());
   } else if (picture.type() == media::kPicTypeBitmap) {
     gdi::HDC src = gdi::CreateCompatibleDC(nullptr);
     gdi::HGDIOBJ old = gdi::SelectObject(src, picture.handle());

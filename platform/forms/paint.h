@@ -23,8 +23,8 @@ public:
   void Fill(const Rect& r, Colour colour);
   // A copy of src's (sx, sy) block to r (SRCCOPY), clipped.
   void Blit(const Rect& r, gdi::HDC src, int sx, int sy);
-  // An icon or bitmap drawn at (x, y) at its own size, through its mask.
-  void DrawIcon(gdi::HANDLE icon, bool is_icon, int x, int y, int w, int h);
+  // An icon drawn at (x, y) at its own size, through its mask.
+  void DrawIcon(gdi::HANDLE icon, int x, int y, int w, int h);
   // A picture at (x, y) at its own size: a bitmap copied, an icon through
   // its mask; an empty picture draws nothing.
   void DrawPicture(const media::Picture& picture, int x, int y);

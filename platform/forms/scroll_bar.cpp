@@ -54,13 +54,15 @@ bool VScrollBar::HandleKeyDown(int& key, int) {
   return true;
 }
 
-// A solid triangle, pointing up or down, centred in r.
-static void Arrow(PaintContext& pc, const Rect& r, bool up, Colour colour) {
+enum class Pointing { Up, Down };
+
+// A solid triangle centred in r.
+static void Arrow(PaintContext& pc, const Rect& r, Pointing pointing, Colour colour) {
   const int rows = std::max(1, std::min(r.height / 2, (r.width + 1) / 4));
   const int top = r.y + (r.height - rows) / 2;
   const int cx = r.x + r.width / 2;
   for (int i = 0; i < rows; ++i) {
-    const int half = up ? i : rows - 1 - i;
+    const int half = pointing == Pointing::Up ? i : rows - 1 - i;
     pc.Fill({cx - half, top + i, 2 * half + 1, 1}, colour);
   }
 }
@@ -74,8 +76,8 @@ void VScrollBar::Paint(PaintContext& pc) {
     if ((pressed_ < 0 && r.y == 0) || (pressed_ > 0 && r.y != 0)) pc.Line(r, gdi::RGB(128, 128, 128));
     else pc.Raised(r);
   }
-  Arrow(pc, up, true, colour);
-  Arrow(pc, down, false, colour);
+  Arrow(pc, up, Pointing::Up, colour);
+  Arrow(pc, down, Pointing::Down, colour);
 }
 
 } // namespace forms

@@ -7,8 +7,8 @@
 
 namespace forms {
 
-Timer::Timer(Window& window, std::string name, int interval_ms, bool enabled)
-    : Component(window, std::move(name)), interval_(interval_ms), enabled_(enabled) {
+Timer::Timer(Window& window, std::string name, int interval_ms, TimerStart start)
+    : Component(window, std::move(name)), interval_(interval_ms), enabled_(start == TimerStart::Enabled) {
   window.AddTimer(this);
   Restart();
 }

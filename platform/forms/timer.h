@@ -14,9 +14,12 @@
 
 namespace forms {
 
+// Whether a timer counts down from its construction.
+enum class TimerStart { Enabled, Disabled };
+
 class Timer : public Component {
 public:
-  Timer(Window& window, std::string name, int interval_ms = 0, bool enabled = true);
+  Timer(Window& window, std::string name, int interval_ms = 0, TimerStart start = TimerStart::Enabled);
   ~Timer() override;
 
   bool enabled() const { return enabled_; }

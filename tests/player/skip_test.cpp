@@ -97,6 +97,25 @@ TEST_F(SkipTest, StopsAtTheEndOfAChapterAndAtTheEndingPanel) {
   EXPECT_EQ(Module1::chapter_no, 2);
 }
 
+// The notice hides only its own showing: a volume step during the skip keeps
+// its line when the skip ends.
+TEST_F(SkipTest, EndingHidesOnlyItsOwnNotice) {
+  Module1::message_speed = 3;
+  Module1::chapter_no = 1;
+  WriteMessages(1, 5);
+  WriteMessages(2, 3);
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  h.Press(key::Tab);
+  h.Press(key::Plus);
+  ASSERT_TRUE(h.RunUntil([&] { return !p.comforts().skip.active(); }));
+  ASSERT_TRUE(p.comforts().notice.shown());
+  EXPECT_NE(p.comforts().notice.label.caption().find(u"音量"), std::u16string::npos);
+  h.Press(key::Tab);
+  h.Press(key::Tab);
+  EXPECT_FALSE(p.comforts().notice.shown()); // a skip's own notice goes with it
+}
+
 TEST_F(SkipTest, IntoTheEndingPanel) {
   Module1::message_speed = 3;
   Module1::chapter_no = 5;

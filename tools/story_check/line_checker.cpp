@@ -23,17 +23,18 @@ std::string Range(const script::NumberLimits& limits) {
 }
 
 // Cells a field takes once the default names are put in, and the column (in
-// the line) of the first cell beyond `limit`. `wide` counts a full-width
-// character as two cells (the name label), otherwise every one is a cell.
+// the line) of the first cell beyond `limit`. The name label counts a
+// full-width character as two cells, the message rows every one as one.
 struct Width {
   long cells = 0;
   std::optional<int> first_clipped;
 };
-Width Measure(std::u16string_view field, int column, long limit, bool wide) {
+enum class Cells { FullWidthTwo, EachOne };
+Width Measure(std::u16string_view field, int column, long limit, Cells cells) {
   Width width;
   for (std::size_t i = 0; i < field.size(); ++i) {
     const char16_t c = field[i];
-    const long unit = wide && c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFF9F) ? 2 : 1;
+    const long unit = cells == Cells::FullWidthTwo && c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFF9F) ? 2 : 1;
     width.cells += c == script::kFirstHeroMark    ? unit * long(std::u16string_view(kDefaultFirst).size())
                    : c == script::kSecondHeroMark ? unit * long(std::u16string_view(kDefaultSecond).size())
                                                   : unit;
@@ -192,7 +193,7 @@ void LineChecker::Speaker(const script::MessageField& speaker) {
             "show the start of the message)");
     return;
   }
-  const Width width = Measure(speaker.text, column, kSpeakerCells, true);
+  const Width width = Measure(speaker.text, column, kSpeakerCells, Cells::FullWidthTwo);
   if (width.first_clipped) {
     Warning(*width.first_clipped, "the speaker field is " + std::to_string(width.cells) +
                                       " half-width cells wide; the name label shows " + std::to_string(kSpeakerCells) +
@@ -208,7 +209,7 @@ void LineChecker::Rows(const script::Message& message, bool passing) {
   }
   for (std::size_t row = 0; row < message.lines.size(); ++row) {
     const script::MessageField& line = message.lines[row];
-    const Width width = Measure(line.text, kArgumentColumn + static_cast<int>(line.offset), kRowCells, false);
+    const Width width = Measure(line.text, kArgumentColumn + static_cast<int>(line.offset), kRowCells, Cells::EachOne);
     report_.totals.characters += width.cells;
     if (width.first_clipped) {
       Error(*width.first_clipped, "row " + std::to_string(row + 1) + " is " + std::to_string(width.cells) +

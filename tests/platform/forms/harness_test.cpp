@@ -57,7 +57,7 @@ struct Player : forms::Window {
   forms::PictureBox main{*this, "main", 0, 0, 604, 400};
   forms::PictureBox msg1{*this, "msg1", 8, 432, 569, 81};
   forms::Label lbl_Next{*this, "lbl_Next", 580, 500, 17, 16};
-  forms::Timer tm_Start{*this, "tm_Start", 100, false};
+  forms::Timer tm_Start{*this, "tm_Start", 100, forms::TimerStart::Disabled};
   int messages = 0, settings_closed = 0;
 };
 

@@ -77,7 +77,7 @@ struct Ticking : forms::Window {
       d.ShowModal(this);
     };
   }
-  forms::Timer tick{*this, "tick", 100, true};
+  forms::Timer tick{*this, "tick", 100};
   forms::CommandButton open{*this, "open", 0, 0, 50, 20};
   int ticks = 0;
 };
@@ -113,7 +113,7 @@ struct Twice : forms::Window {
     };
     dialog.on_load = [this] { ++loads; };
   }
-  forms::Timer again{*this, "again", 50, false};
+  forms::Timer again{*this, "again", 50, forms::TimerStart::Disabled};
   forms::CommandButton open{*this, "open", 0, 0, 50, 20};
   Dialog dialog{"Dialog"};
   int requests = 0, returned = 0, loads = 0;

@@ -9,7 +9,7 @@ namespace {
 
 struct Timed : forms::Window {
   Timed() : Window("Timed") {}
-  forms::Timer t{*this, "t", 100, false};
+  forms::Timer t{*this, "t", 100, forms::TimerStart::Disabled};
   std::vector<backend::Millis> fired;
 };
 

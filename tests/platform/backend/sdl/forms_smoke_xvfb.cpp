@@ -45,9 +45,9 @@ public:
   }
 
   forms::Label lbl_Hello{*this, "lbl_Hello", kLabel.x, kLabel.y, kLabel.width, kLabel.height};
-  forms::Timer tm_Step{*this, "tm_Step", 300, true};
-  forms::Timer tm_Idle{*this, "tm_Idle", 10000, false};
-  forms::Timer tm_Reaper{*this, "tm_Reaper", 20000, true};
+  forms::Timer tm_Step{*this, "tm_Step", 300};
+  forms::Timer tm_Idle{*this, "tm_Idle", 10000, forms::TimerStart::Disabled};
+  forms::Timer tm_Reaper{*this, "tm_Reaper", 20000};
   int clicks = 0;
   int idle_ticks = 0;
   bool stepped = false;
