@@ -52,6 +52,8 @@ struct ResolvedFace {
 
 using SizedKey = std::tuple<std::string, int, int, bool>; // file, index, pixels, embolden
 
+enum class Spacing { Proportional, Fixed };
+
 // Everything FreeType and fontconfig hold, behind one lock: neither library
 // is thread-safe on shared objects.
 struct Registry {
@@ -60,7 +62,7 @@ struct Registry {
   std::map<std::pair<std::string, int>, FT_Face> faces;
   std::map<std::pair<std::string, bool>, ResolvedFace> resolved;
   std::map<SizedKey, std::shared_ptr<const SizedFace>> sized;
-  std::map<std::pair<bool, bool>, ResolvedFace> japanese; // bold, proportional
+  std::map<std::pair<bool, Spacing>, ResolvedFace> japanese; // bold, spacing
   std::set<std::string> warned;
   bool fontconfig_loaded = false; // asked since the last ReleaseFontLookup()
 };
@@ -136,69 +138,6 @@ ResolvedFace MatchFamily(const char* family, bool bold, bool* found) {
   return face;
 }
 
-bool CoversJapanese(FcPattern* font) {
-  FcLangSet* langs = nullptr;
-  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
-         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-}
-
-// The best installed face that covers Japanese, whatever the locale: the IPA
-// faces first where present (proportional or fixed as asked), then whatever
-// fontconfig ranks next among the faces whose languages include Japanese.
-// Empty when none does.
-ResolvedFace MatchJapanese(bool bold, bool proportional) {
-  ResolvedFace face;
-  FcPattern* pattern = NewPattern(bold);
-  if (!pattern) return face;
-  for (const char* family : {proportional ? "IPAPGothic" : "IPAGothic", proportional ? "IPAGothic" : "IPAPGothic"})
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-  for (int i = 0; sorted && i < sorted->nfont && face.file.empty(); ++i) {
-    if (!CoversJapanese(sorted->fonts[i])) continue;
-    if (FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i])) {
-      face = FaceFromMatch(prepared, bold);
-      FcPatternDestroy(prepared);
-    }
-  }
-  if (sorted) FcFontSetDestroy(sorted);
-  FcPatternDestroy(pattern);
-  return face;
-}
-
-// Cached per weight and spacing: fontconfig's sort is the slow part.
-const ResolvedFace& JapaneseFace(Registry& registry, bool bold, bool proportional) {
-  const auto key = std::make_pair(bold, proportional);
-  auto it = registry.japanese.find(key);
-  if (it == registry.japanese.end()) {
-    registry.fontconfig_loaded = true;
-    it = registry.japanese.emplace(key, MatchJapanese(bold, proportional)).first;
-  }
-  return it->second;
-}
-
-ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
-  auto key = std::make_pair(name, bold);
-  if (auto it = registry.resolved.find(key); it != registry.resolved.end()) return it->second;
-  bool found = false;
-  const char* family = FamilyFor(name);
-  registry.fontconfig_loaded = true;
-  ResolvedFace face = MatchFamily(family, bold, &found);
-  if (!found) {
-    // The design's faces all set Japanese: stand in with a face that does.
-    const ResolvedFace& japanese = JapaneseFace(registry, bold, std::string_view(family) != "IPAGothic");
-    if (!japanese.file.empty() || face.file.empty()) face = japanese;
-    if (registry.warned.insert(name).second)
-      diag::Report("fonts", "font face \"" + name + "\" is not installed",
-                   face.file.empty() ? "no face covers Japanese" : "using " + face.file);
-  }
-  registry.resolved.emplace(key, face);
-  return face;
-}
-
 // FreeType's own file stream maps the whole file, and every page it touches
 // stays resident; reading with pread() copies only the tables and glyphs it
 // asks for into its own small buffers.
@@ -251,6 +190,75 @@ FT_Face LoadFace(Registry& registry, const ResolvedFace& resolved) {
   FT_Face face = OpenFace(registry.library, resolved.file, resolved.index);
   if (!face) diag::Report(resolved.file, "cannot load the font file");
   registry.faces.emplace(key, face);
+  return face;
+}
+
+bool CoversJapanese(FcPattern* font) {
+  FcLangSet* langs = nullptr;
+  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
+         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+// The best installed face that covers Japanese and loads, whatever the
+// locale: the IPA faces first where present (proportional or fixed as asked),
+// then whatever fontconfig ranks next among the faces whose languages include
+// Japanese. Empty when none does.
+ResolvedFace MatchJapanese(Registry& registry, bool bold, Spacing spacing) {
+  const bool proportional = spacing == Spacing::Proportional;
+  ResolvedFace face;
+  FcPattern* pattern = NewPattern(bold);
+  if (!pattern) return face;
+  for (const char* family : {proportional ? "IPAPGothic" : "IPAGothic", proportional ? "IPAGothic" : "IPAPGothic"})
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  for (int i = 0; sorted && i < sorted->nfont && face.file.empty(); ++i) {
+    if (!CoversJapanese(sorted->fonts[i])) continue;
+    if (FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i])) {
+      ResolvedFace candidate = FaceFromMatch(prepared, bold);
+      FcPatternDestroy(prepared);
+      // fontconfig's cache may still list a file that no longer loads (emptied
+      // or replaced since): the next face then.
+      if (LoadFace(registry, candidate)) face = std::move(candidate);
+    }
+  }
+  if (sorted) FcFontSetDestroy(sorted);
+  FcPatternDestroy(pattern);
+  return face;
+}
+
+// Cached per weight and spacing: fontconfig's sort is the slow part.
+const ResolvedFace& JapaneseFace(Registry& registry, bool bold, Spacing spacing) {
+  const auto key = std::make_pair(bold, spacing);
+  auto it = registry.japanese.find(key);
+  if (it == registry.japanese.end()) {
+    registry.fontconfig_loaded = true;
+    it = registry.japanese.emplace(key, MatchJapanese(registry, bold, spacing)).first;
+  }
+  return it->second;
+}
+
+ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
+  auto key = std::make_pair(name, bold);
+  if (auto it = registry.resolved.find(key); it != registry.resolved.end()) return it->second;
+  bool found = false;
+  const char* family = FamilyFor(name);
+  registry.fontconfig_loaded = true;
+  ResolvedFace face = MatchFamily(family, bold, &found);
+  if (found && !LoadFace(registry, face)) found = false; // listed, but its file does not load
+  if (!found) {
+    // The design's faces all set Japanese: stand in with a face that does.
+    const Spacing spacing = std::string_view(family) != "IPAGothic" ? Spacing::Proportional : Spacing::Fixed;
+    const ResolvedFace& japanese = JapaneseFace(registry, bold, spacing);
+    if (!japanese.file.empty() || face.file.empty()) face = japanese;
+    if (registry.warned.insert(name).second)
+      diag::Report("fonts", "font face \"" + name + "\" is not installed",
+                   face.file.empty() ? "no face covers Japanese" : "using " + face.file);
+  }
+  registry.resolved.emplace(key, face);
   return face;
 }
 
@@ -375,14 +383,14 @@ std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
   std::lock_guard lock(registry.mutex);
   bool bold = spec.weight >= 600;
   ResolvedFace resolved = Resolve(registry, spec.face, bold);
-  const ResolvedFace& japanese = JapaneseFace(registry, bold, true);
+  const ResolvedFace& japanese = JapaneseFace(registry, bold, Spacing::Proportional);
   return SizedLocked(registry, resolved, PixelSizeForPoints(spec.points), &japanese);
 }
 
 std::string JapaneseFaceFile() {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  return JapaneseFace(registry, false, true).file;
+  return JapaneseFace(registry, false, Spacing::Proportional).file;
 }
 
 bool ReleaseFontLookup() {
