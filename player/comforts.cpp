@@ -59,7 +59,8 @@ void Comforts::Unloaded() {
 
 void Comforts::MessageShown(const std::u16string& speaker, const std::vector<std::u16string>& lines) {
   History::Entry e{speaker, lines};
-  voicing.MessageShown(e);
+  // Skipping is the reader moving on too: each message cuts the one before short.
+  voicing.MessageShown(e, skip.active());
   history.Add(std::move(e));
 }
 

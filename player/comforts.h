@@ -35,6 +35,8 @@ public:
   bool Filter(const backend::Event& e);
   // After the placeholders were replaced: what the reader sees.
   void MessageShown(const std::u16string& speaker, const std::vector<std::u16string>& lines);
+  // The reader advanced past a waiting message (Space, Enter, ▼).
+  void ReaderMovedOn() { voicing.ReaderMovedOn(); }
   // At each pump of a running line: returns once the story is no longer held.
   void WaitWhileHeld();
   bool story_held() const { return history.is_open() || band.hidden() || keys.is_open(); }

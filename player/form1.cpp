@@ -197,11 +197,16 @@ void Form1::Form_KeyDown(int& key, int /*shift*/) {
     key = 0;
     return;
   }
-  if (key == forms::key::Space || key == forms::key::Return) AdvanceScript();
+  if (key == forms::key::Space || key == forms::key::Return) ReaderAdvances();
 }
 
 void Form1::lbl_Next_Click() {
-  if (lbl_Next.visible()) AdvanceScript();
+  if (lbl_Next.visible()) ReaderAdvances();
+}
+
+void Form1::ReaderAdvances() {
+  comforts_->ReaderMovedOn();
+  AdvanceScript();
 }
 
 void Form1::main_Click() {

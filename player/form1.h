@@ -111,6 +111,8 @@ private:
   void Form_Unload();
   void Form_KeyDown(int& key, int shift);
   void lbl_Next_Click();
+  // Space, Enter or ▼: what was being said of the message left is cut short.
+  void ReaderAdvances();
   void main_Click();
   void tm_Start_Timer();
   void tm_Next_Timer();

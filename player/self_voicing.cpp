@@ -59,11 +59,16 @@ void SelfVoicing::Toggle() {
   notice_.Show(on_ ? u"読み上げ：オン" : u"読み上げ：オフ");
 }
 
-void SelfVoicing::MessageShown(const History::Entry& message) {
+void SelfVoicing::MessageShown(const History::Entry& message, bool skipping) {
   if (!on_) return;
-  // The message being shown replaces whatever was still being said.
-  Speech().Cancel();
+  // A message that passed by itself (a scripted wait, automatic advance) is
+  // still heard whole: the next one waits its turn.
+  if (skipping) Speech().Cancel();
   Speech().Speak(SpokenMessage(message));
+}
+
+void SelfVoicing::ReaderMovedOn() {
+  if (on_) Speech().Cancel();
 }
 
 void SelfVoicing::FocusChanged(forms::Window& window, forms::Control* focused) {

@@ -28,7 +28,11 @@ public:
   void Toggle();   // the V key
   bool on() const { return on_; }
 
-  void MessageShown(const History::Entry& message);
+  // Queued after what is still being said of the messages before, unless
+  // the reader is skipping: then it replaces it.
+  void MessageShown(const History::Entry& message, bool skipping);
+  // The reader advanced: what is being said is cut short.
+  void ReaderMovedOn();
   void FocusChanged(forms::Window& window, forms::Control* focused);
 
 private:

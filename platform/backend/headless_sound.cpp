@@ -34,6 +34,26 @@ void HeadlessSound::SetVolume(int percent) {
   calls_.push_back(std::move(c));
 }
 
+void HeadlessSound::PlaySpeech(std::string wav) {
+  const std::lock_guard<std::mutex> lock(speech_mutex_);
+  speech_played_.push_back(std::move(wav));
+}
+
+void HeadlessSound::StopSpeech() {
+  const std::lock_guard<std::mutex> lock(speech_mutex_);
+  ++speech_stops_;
+}
+
+std::vector<std::string> HeadlessSound::speech_played() const {
+  const std::lock_guard<std::mutex> lock(speech_mutex_);
+  return speech_played_;
+}
+
+int HeadlessSound::speech_stops() const {
+  const std::lock_guard<std::mutex> lock(speech_mutex_);
+  return speech_stops_;
+}
+
 std::vector<HeadlessSound::Call> HeadlessSound::plays() const {
   std::vector<Call> out;
   std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),

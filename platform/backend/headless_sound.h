@@ -4,6 +4,7 @@
 // hook runs as it would during any other wait).
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
   void Play(const std::string& path, unsigned flags) override;
   void Stop() override;
   void SetVolume(int percent) override;
+  // Recorded, from any thread; the virtual clock is the program thread's,
+  // so these carry no time.
+  void PlaySpeech(std::string wav) override;
+  void StopSpeech() override;
 
   // Every call, in order.
   const std::vector<Call>& calls() const { return calls_; }
@@ -41,11 +46,18 @@ public:
   bool playing() const { return clock_.Now() < playing_until_; }
   int volume() const { return volume_; }
 
+  // The synthesised speech handed over, in order, and how many stops came.
+  std::vector<std::string> speech_played() const;
+  int speech_stops() const;
+
 private:
   Backend& clock_;
   std::vector<Call> calls_;
   Millis playing_until_ = 0;
   int volume_ = 100;
+  mutable std::mutex speech_mutex_;
+  std::vector<std::string> speech_played_;
+  int speech_stops_ = 0;
 };
 
 } // namespace backend

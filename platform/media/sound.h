@@ -22,6 +22,13 @@ public:
   virtual void Stop() {}
   // 0 (silent) to 100 (as recorded); applies to the sound playing and later ones.
   virtual void SetVolume(int /*percent*/) {}
+
+  // Synthesised speech, on a voice of its own beside the sound (neither cuts
+  // the other short) and at the same volume: a waveform-audio file's bytes,
+  // cutting short the speech before. Unlike the calls above these two may
+  // come from any thread: a speech engine's own.
+  virtual void PlaySpeech(std::string /*wav*/) {}
+  virtual void StopSpeech() {}
 };
 
 // The length of a WAV file in milliseconds (from its header), 0 when the

@@ -67,6 +67,35 @@ TEST_F(SelfVoicingTest, TheStoredChoiceSpeaksFromTheFirstMessageAndDialogsAreInt
   EXPECT_EQ(p.msg0.caption(), u"A");
 }
 
+// Speech is cut short only by the reader moving on (Space, Enter, ▼,
+// skipping), never by a message that passes by itself.
+TEST_F(SelfVoicingTest, APassingMessageIsHeardWholeAndTheReaderCutsItShort) {
+  Module1::WriteSelfVoicing(true);
+  Module1::message_speed = 3;
+  WriteChapter(
+      0, {u"8 1 A,one", u"9 1 B,two", u"8 1 C,three", u"8 1 D,four", u"9 1 E,five", u"8 1 F,six", u"8 1 G,seven"});
+  player::Form1& p = StartPlayer();
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_EQ(speech().cancels(), 0);
+  h.Press(key::Return);
+  EXPECT_EQ(speech().cancels(), 1) << "Enter cut the first message short";
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_EQ(Said(), (Texts{"A。one", "B。two", "C。three"}));
+  EXPECT_EQ(speech().cancels(), 1) << "B passed by itself: C waits its turn";
+
+  h.Click("Form1.lbl_Next");
+  EXPECT_EQ(speech().cancels(), 2) << "a click on the marker, too";
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_EQ(speech().cancels(), 2);
+  EXPECT_EQ(Said().back(), "D。four");
+
+  // Skipping: each message replaces the one before.
+  h.Press(key::Tab);
+  ASSERT_TRUE(h.RunUntil([&] { return p.msg0.caption() == u"G"; }));
+  EXPECT_EQ(Said().back(), "G。seven");
+  EXPECT_EQ(speech().cancels(), 2 + 3) << "E, F and G each cut the one before short";
+}
+
 TEST_F(SelfVoicingTest, WithoutASpeechServiceVSaysSoOnce) {
   speech().set_available(false);
   Module1::message_speed = 3;

@@ -573,7 +573,9 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
 
 std::optional<Event> SdlBackend::WaitEvent(Millis deadline) {
   for (;;) {
-    // The audio device closes during the program's waits, once silent.
+    // Speech handed over by its engine starts here; the audio device closes
+    // during the program's waits, once silent.
+    sound_->TakeSpeech();
     if (sound_->CloseDue() <= Now()) sound_->CloseIfSilent();
     const Millis until = std::min(deadline, sound_->CloseDue());
     SDL_Event e;

@@ -31,6 +31,14 @@ private:
 
 int GainOf(int percent) { return percent * SoundVoice::kUnity / 100; }
 
+// Ends the backend's wait, so speech handed over by another thread starts
+// now rather than at the next input. Fails harmlessly without SDL's events.
+void WakeTheWait() {
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+}
+
 } // namespace
 
 SdlSound::~SdlSound() {
@@ -42,8 +50,11 @@ void SdlSound::ReportOnce(const std::string& where, const std::string& what, con
 }
 
 void SdlSound::Fill(void* self, std::uint8_t* stream, int length) {
-  static_cast<SdlSound*>(self)->voice_.Render(reinterpret_cast<std::int16_t*>(stream),
-                                              std::size_t(length) / sizeof(std::int16_t));
+  auto* sound = static_cast<SdlSound*>(self);
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const std::size_t count = std::size_t(length) / sizeof(std::int16_t);
+  sound->voice_.Render(out, count);
+  sound->speech_.MixInto(out, count);
 }
 
 bool SdlSound::OpenDevice() {
@@ -72,6 +83,7 @@ bool SdlSound::OpenDevice() {
     return false;
   }
   voice_.SetGain(GainOf(volume_));
+  speech_.SetGain(GainOf(volume_));
   device_ = device;
   // Left paused until Play has given the voice its sound: the first buffer
   // the device asks for is the sound's beginning, not silence before it.
@@ -79,10 +91,11 @@ bool SdlSound::OpenDevice() {
 }
 
 void SdlSound::CloseDevice() {
-  // Closing waits for the callback's thread to end; the voice is ours after.
+  // Closing waits for the callback's thread to end; the voices are ours after.
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   Halt();
+  speech_.Halt();
   // The whole subsystem: some drivers keep a thread of their own that wakes
   // while it is initialised.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -95,6 +108,16 @@ void SdlSound::Halt() {
     const DeviceLock lock(device_);
     done = voice_.Halt();
   }
+}
+
+bool SdlSound::Playing() const {
+  const DeviceLock lock(device_);
+  return voice_.playing() || speech_.playing();
+}
+
+bool SdlSound::speech_playing() const {
+  const DeviceLock lock(device_);
+  return speech_.playing();
 }
 
 SdlSound::VoiceState SdlSound::voice_state() const {
@@ -170,6 +193,51 @@ void SdlSound::SetVolume(int percent) {
   volume_ = std::clamp(percent, 0, 100);
   const DeviceLock lock(device_);
   voice_.SetGain(GainOf(volume_));
+  speech_.SetGain(GainOf(volume_));
+}
+
+void SdlSound::PlaySpeech(std::string wav) {
+  {
+    const std::lock_guard<std::mutex> lock(mail_mutex_);
+    mail_wav_ = std::move(wav);
+    mail_stop_ = false;
+  }
+  WakeTheWait();
+}
+
+void SdlSound::StopSpeech() {
+  {
+    const std::lock_guard<std::mutex> lock(mail_mutex_);
+    mail_wav_.reset();
+    mail_stop_ = true;
+  }
+  WakeTheWait();
+}
+
+void SdlSound::TakeSpeech() {
+  std::optional<std::string> wav;
+  bool stop = false;
+  {
+    const std::lock_guard<std::mutex> lock(mail_mutex_);
+    wav = std::exchange(mail_wav_, std::nullopt);
+    stop = std::exchange(mail_stop_, false);
+  }
+  if (stop && device_open()) {
+    const DeviceLock lock(device_);
+    speech_.FadeOut(kLayout.rate * kStopFadeMs / 1000);
+  }
+  if (!wav || device_failed_) return;
+  DecodedSound sound = DecodeWav(*wav, kLayout, kDecodedSoundBytes);
+  wav.reset();
+  if (!sound.ok) return ReportOnce("speech", "synthesised speech skipped", sound.reason);
+  if (sound.samples.empty() || !OpenDevice()) return;
+  const Millis length_ms = Millis(sound.samples.size()) * 2 * 1000 / kLayout.BytesPerSecond();
+  {
+    const DeviceLock lock(device_);
+    sound.samples = speech_.Start(std::move(sound.samples), kLayout.channels);
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  close_due_ = std::max(close_due_ == kForever ? 0 : close_due_, clock_.Now() + length_ms + kDrainMs);
 }
 
 } // namespace backend

@@ -8,12 +8,18 @@
 //
 // Stop fades the sound out over a few milliseconds; a new sound cuts the one
 // playing short, as the design's sound call does. A synchronous sound waits
-// through the backend's Sleep. A file that cannot be read or decoded, or no
+// through the backend's Sleep. Synthesised speech plays on a second voice,
+// mixed with the sound's: it is handed over from any thread into a mailbox,
+// with an event that wakes the backend's wait, and started there
+// (TakeSpeech), so the device is only ever opened and closed on one thread.
+// A file that cannot be read or decoded, or no
 // audio device: Play returns at once, with one line on standard error per
 // file (and one for the device).
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -46,6 +52,13 @@ public:
   void Play(const std::string& path, unsigned flags) override;
   void Stop() override;
   void SetVolume(int percent) override;
+  void PlaySpeech(std::string wav) override;
+  void StopSpeech() override;
+
+  // Starts or stops the speech handed over since; the backend's wait calls it.
+  void TakeSpeech();
+  // Whether synthesised speech is heard now.
+  bool speech_playing() const;
 
   // When CloseIfSilent should run next; kForever while the device is closed.
   Millis CloseDue() const { return close_due_; }
@@ -64,7 +77,7 @@ private:
   bool OpenDevice();
   void CloseDevice();
   void Halt();
-  bool Playing() const { return voice_state().playing; }
+  bool Playing() const;
   static void Fill(void* self, std::uint8_t* stream, int length);
   void ReportOnce(const std::string& where, const std::string& what, const std::string& why);
 
@@ -72,7 +85,12 @@ private:
   std::uint32_t device_ = 0;   // SDL's id of the open device; 0 while closed
   bool device_failed_ = false; // the device could not be opened: no more tries
   int volume_ = 100;
-  SoundVoice voice_; // shared with the callback: only under the device's lock
+  SoundVoice voice_;  // shared with the callback: only under the device's lock
+  SoundVoice speech_; // the same
+  // Speech handed over by another thread, not yet started: the WAV, or a stop.
+  std::mutex mail_mutex_;
+  std::optional<std::string> mail_wav_;
+  bool mail_stop_ = false;
   Millis close_due_ = kForever;
   std::set<std::string> reported_;
 };

@@ -1,5 +1,5 @@
-// The one sound the audio device plays: its samples (signed 16-bit,
-// interleaved), how far they have played, the volume and a fade-out. Render
+// One sound the audio device plays (the story's, or synthesised speech): its
+// samples (signed 16-bit, interleaved), how far they have played, the volume and a fade-out. Render
 // runs on the audio thread inside the device's callback; the rest runs on
 // the main thread with the device locked, so the two never overlap.
 #pragma once
@@ -27,12 +27,16 @@ public:
   // Writes the next count samples to out: the sound at its gain, silence
   // past its end.
   void Render(std::int16_t* out, std::size_t count);
+  // The same added to what out holds (clipped), leaving it as it is past the end.
+  void MixInto(std::int16_t* out, std::size_t count);
 
   bool playing() const { return position_ < samples_.size(); }
   bool fading() const { return playing() && fade_frames_ > 0; }
   int gain() const { return gain_; }
 
 private:
+  void Write(std::int16_t* out, std::size_t count, bool mix);
+
   std::vector<std::int16_t> samples_;
   std::size_t position_ = 0;
   int channels_ = 1;

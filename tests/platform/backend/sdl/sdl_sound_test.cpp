@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/headless_backend.h"
@@ -70,6 +72,17 @@ protected:
     for (const std::string& l : lines_)
       if (l.rfind("audio:", 0) == 0) return true;
     return false;
+  }
+  // The SDL backend on dummy video, its device writing to `out` (SDL's disk
+  // driver, a buffer a millisecond: as the callback hands it over, on the
+  // real clock); null without the dummy video driver.
+  std::unique_ptr<SdlBackend> OpenOnDiskAudio(const std::string& out) {
+    fs::remove(out);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    return SdlBackend::Open(1);
   }
   fs::path dir_;
   std::vector<std::string> lines_;
@@ -168,16 +181,10 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedSaysWhyOnceAndTakesNoTime) {
   EXPECT_LT(PeakRssKiB() - peak_before, 100 * 1024) << "the 286 MB were never made";
 }
 
-// SDL's disk driver writes what the device is given to a file, at a buffer
-// a millisecond: the sound as the callback hands it over, on the real clock.
+// SDL's disk driver writes what the device is given to a file.
 TEST_F(SdlSoundTest, TheDeviceIsGivenTheWholeSoundAtItsVolume) {
   const std::string out = (dir_ / "device.raw").string();
-  fs::remove(out);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "1", 1);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
+  std::unique_ptr<SdlBackend> sdl = OpenOnDiskAudio(out);
   if (!sdl) GTEST_SKIP() << "no dummy video driver";
   auto& sound = static_cast<SdlSound&>(sdl->Sound());
   // 4000 frames of stereo (about 91 ms) at the device's own layout, so the
@@ -209,6 +216,47 @@ TEST_F(SdlSoundTest, TheDeviceIsGivenTheWholeSoundAtItsVolume) {
     ASSERT_EQ(got[f * 2], f * 4) << "frame " << f << ", left, at half volume";
     ASSERT_EQ(got[f * 2 + 1], -f * 4) << "frame " << f << ", right";
   }
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
+// Speech handed over by another thread starts at the program's wait and is
+// mixed with the story's sound, which does not cut it short.
+TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
+  const std::string out = (dir_ / "mixed.raw").string();
+  std::unique_ptr<SdlBackend> sdl = OpenOnDiskAudio(out);
+  if (!sdl) GTEST_SKIP() << "no dummy video driver";
+  auto& sound = static_cast<SdlSound&>(sdl->Sound());
+  // Constant levels at the device's layout: 2000 frames of sound at 2000,
+  // 8000 frames of speech at 1000.
+  const auto level = [](int frames, unsigned value) {
+    std::string pcm;
+    for (int i = 0; i < frames * 2; ++i) pcm += test_support::WavLe16(value);
+    std::string wav = Wav(44100, 2, 16, unsigned(pcm.size()));
+    return wav.replace(wav.size() - pcm.size(), pcm.size(), pcm);
+  };
+  sound.SetVolume(50);
+  sound.Play(Write("level.wav", level(2000, 2000)), media::SND_ASYNC);
+  if (NoDevice()) GTEST_SKIP() << "no disk audio driver: " << lines_[0];
+  std::thread engine([&] { sound.PlaySpeech(level(8000, 1000)); });
+  engine.join();
+  EXPECT_FALSE(sound.speech_playing()) << "not before the program's wait";
+  const Millis until = sdl->Now() + 181 + SdlSound::kDrainMs + 300; // the speech's length, the drain
+  while (sound.device_open() && sdl->Now() < until) sdl->WaitEvent(until);
+  EXPECT_FALSE(sound.device_open()) << "closed once both were over";
+  sdl.reset();
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+
+  std::ifstream file(out, std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  int both = 0, speech_alone = 0;
+  for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+    const std::int16_t v = std::int16_t(std::uint8_t(raw[i]) | std::uint8_t(raw[i + 1]) << 8);
+    both += v == 1500;
+    speech_alone += v == 500;
+  }
+  EXPECT_GT(both, 500 * 2) << "the two heard together, at half volume";
+  EXPECT_GE(speech_alone + both, 8000 * 2 - 4) << "the whole speech was heard";
   EXPECT_TRUE(lines_.empty()) << lines_[0];
 }
 

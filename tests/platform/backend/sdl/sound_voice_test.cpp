@@ -44,6 +44,16 @@ TEST(SoundVoiceTest, WritesTheSoundAtItsGainThenSilence) {
   }
 }
 
+TEST(SoundVoiceTest, SpeechIsAddedToTheSoundClippedAndLeavesTheRestAlone) {
+  SoundVoice speech;
+  speech.SetGain(SoundVoice::kUnity / 2);
+  speech.Start({2000, -2000, 30000, -30000}, 2);
+  Samples out = {100, 100, 30000, -30000, 7, 7};
+  speech.MixInto(out.data(), out.size());
+  EXPECT_EQ(out, (Samples{1100, -900, 32767, -32768, 7, 7}));
+  EXPECT_FALSE(speech.playing());
+}
+
 TEST(SoundVoiceTest, NothingStartedIsSilence) {
   SoundVoice voice;
   EXPECT_FALSE(voice.playing());
