@@ -8,6 +8,7 @@
 #include "dialogs/look.h"
 #include "draw/draw_effect.h"
 #include "player/form1.h"
+#include "player/save_point.h"
 #include "state/module1.h"
 
 namespace app {
@@ -108,7 +109,7 @@ void Form0::pic_new_Click() {
   ClearHighlights();
   Module1::ResetGameState();
   player::Form1 player;
-  player.ShowModal(this);
+  player::PlayModal(player, this);
   if (!is_loaded()) return;
   Module1::chapter_no = Module1::ReadChapterNo();
   ShowReachedButtons(LoadButton::Show);

@@ -9,6 +9,7 @@
 
 #include "dialogs/look.h"
 #include "player/form1.h"
+#include "player/save_point.h"
 #include "state/module1.h"
 
 namespace dialogs {
@@ -92,7 +93,7 @@ void Form4::Command1_Click(int index) {
   Module1::chapter_no = std::int16_t(index + 1);
   Module1::replay_mode = 1;
   player::Form1 player;
-  player.ShowModal(this);
+  player::PlayModal(player, this);
   if (!is_loaded()) return;
   ShowUnlockedChapters();
 }

@@ -12,6 +12,7 @@
 #include "platform/io/text_file.h"
 #include "player/comforts.h"
 #include "player/fullscreen_keys.h"
+#include "player/save_point.h"
 #include "player/services.h"
 #include "state/module1.h"
 
@@ -59,7 +60,9 @@ Form1::Form1() : Window("Form1") {
 // A window destroyed while still loaded runs no unload handler; its chapter
 // file must not stay open for the next player.
 Form1::~Form1() {
-  if (is_loaded()) io::FileClose(kChapterChannel);
+  if (!is_loaded()) return;
+  io::FileClose(kChapterChannel);
+  if (forms::Application::Exists()) forms::Application::Current().before_end = {};
 }
 
 void Form1::SetUpLook() {
@@ -180,12 +183,17 @@ void Form1::ResetToLoadState() {
 
 void Form1::Form_Load() {
   ResetToLoadState();
+  load_request_.reset();
+  // The program's end unloads no window: the place is saved before it.
+  forms::Application::Current().before_end = [this] { AutoSave(*this); };
   comforts_->Loaded();
   tm_Auto.set_interval(SecondsInterval(Module1::message_timer));
   tm_Start.set_enabled(true);
 }
 
 void Form1::Form_Unload() {
+  AutoSave(*this);
+  forms::Application::Current().before_end = {};
   // Harmless when no chapter is open; a run still on the stack sees
   // is_loaded() false at its next pump and ends without reading.
   io::FileClose(kChapterChannel);

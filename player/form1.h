@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/forms/forms.h"
+#include "saves/save_data.h"
 #include "script/commands.h"
 
 namespace player {
@@ -52,6 +53,11 @@ public:
   // The next chapter opened runs its lines before `line` at once, without
   // sound or dialogs, and plays on from `line` (jump_in.cpp).
   void JumpInAt(int line) { jump_in_line_ = line; }
+  const std::string& chapter_path() const { return chapter_path_; }
+  // Closes the player to open it again at `save` (save_point.cpp).
+  void RequestLoad(saves::SaveData save);
+  bool load_requested() const { return load_request_.has_value(); }
+  std::optional<saves::SaveData> TakeLoadRequest();
 
   // ---- stage ----
   void ShowBackground(std::int16_t n);
@@ -167,6 +173,7 @@ private:
   PlayCounts counts_;
   std::string chapter_path_;
   int jump_in_line_ = 0;
+  std::optional<saves::SaveData> load_request_;
   std::unique_ptr<Comforts> comforts_;
 };
 

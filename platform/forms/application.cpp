@@ -188,6 +188,11 @@ void Application::MsgBox(std::u16string_view text, std::u16string_view title) {
 void Application::Sleep(int ms) { backend_.Sleep(ms); }
 
 void Application::End() {
+  if (!ending_ && before_end) {
+    const std::function<void()> last = std::move(before_end);
+    before_end = {};
+    last();
+  }
   ending_ = true;
   std::vector<Window*> left = windows_;
   for (auto it = left.rbegin(); it != left.rend(); ++it)

@@ -66,6 +66,9 @@ public:
   // calls return; later ShowModal and MsgBox calls return at once.
   void End();
   bool ending() const { return ending_; }
+  // Runs once as End begins, before any window goes: what must be kept of
+  // a window that the end unloads without its on_unload.
+  std::function<void()> before_end;
   // Runs `task` from the loop at its next turn, like an event (a pump runs
   // it too). Tests use it to run code on the program's thread.
   void Post(std::function<void()> task);

@@ -382,6 +382,7 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
 }
 
 void HoldSettingWrites(bool held) { g_writes_held = held; }
+bool SettingWritesHeld() { return g_writes_held; }
 
 SaveResult SaveSetting(std::string_view app, std::string_view section, std::string_view key,
                        std::u16string_view value) {

@@ -47,6 +47,7 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
 // While held, SaveSetting writes nothing and says nothing: a run that must
 // leave the settings file as it found it (jumping into a chapter to try it).
 void HoldSettingWrites(bool held);
+bool SettingWritesHeld();
 
 // The folder that holds one folder per application; empty goes back to the
 // XDG location.

@@ -5,6 +5,7 @@
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
+#include "platform/io/user_data.h"
 #include "platform/media/picture.h"
 #include "platform/media/picture_cache.h"
 #include "player/fullscreen_keys.h"
@@ -35,6 +36,7 @@ void ResetToFreshProcess() {
   diag::SetSink({});
   io::SetAppFolder("");
   io::SetSettingsFolder("");
+  io::SetUserDataFolder("");
   io::HoldSettingWrites(false);
   // A fresh process has decoded nothing yet: an earlier test's pictures
   // would count against this one's budget.

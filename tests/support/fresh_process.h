@@ -15,7 +15,7 @@ namespace test_support {
 // DrawEffect's key colour, effect colour and mask mode 0 and its scratch
 // buffer empty; no text-file channel open; no player services and no
 // fullscreen asked for on the command line; diagnostics to standard error;
-// the application folder and the settings store at their own locations (the
+// the application folder, the settings store and the user data folder at their own locations (the
 // executable's folder, the XDG one). The environment is left as it is.
 void ResetToFreshProcess();
 
