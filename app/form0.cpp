@@ -46,15 +46,8 @@ void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& l
 }
 
 constexpr const char* kBackground = "title.png";
-constexpr const char* kButtonArt[] = {"new", "load", "end", "info", "aboutnn"};
 
 } // namespace
-
-std::vector<std::string> TitleMenuArt() {
-  std::vector<std::string> files{kBackground};
-  for (const char* art : kButtonArt) files.push_back(std::string(art) + "_0.png");
-  return files;
-}
 
 std::u16string VersionText(const forms::Version& version) {
   auto text = [](int n) { return Module1::NumberText(std::int16_t(n)); };

@@ -18,10 +18,6 @@ inline constexpr std::u16string_view kVersionTitle = u"ﾊﾞｰｼﾞｮﾝ情�
 // the last two): 1.0.0 reads Ver.1.00.
 std::u16string VersionText(const forms::Version& version);
 
-// The art/ files the menu may show as it opens (its background and each
-// button's normal image), for a caller that decodes them ahead.
-std::vector<std::string> TitleMenuArt();
-
 class Form0 : public forms::Window {
 public:
   Form0();

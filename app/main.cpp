@@ -21,14 +21,11 @@ int main(int argc, char** argv) {
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> status = app::AnswerWithoutPlaying(options)) return *status;
 
-  // Looks for a Japanese face, and decodes the title menu's art, while the
-  // display opens; a jump into a chapter shows no title menu.
-  app::StartupCheck startup(options.chapter ? std::vector<std::string>{} : app::TitleMenuArt());
   // The class the desktop entry's StartupWMClass names.
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
-  if (const int status = startup.Finish()) return status;
+  if (const int status = app::CheckStartup()) return status;
 
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.

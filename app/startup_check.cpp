@@ -2,18 +2,15 @@
 
 #include <unistd.h>
 
-#include <memory>
 #include <optional>
 
 #include "platform/backend/sdl/startup_message.h"
 #include "platform/diag/diagnostics.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/font.h"
-#include "platform/io/child_answer.h"
 #include "platform/io/paths.h"
 #include "platform/io/read_file.h"
 #include "platform/io/utf.h"
-#include "platform/media/picture_handoff.h"
 #include "state/save_notice.h"
 
 namespace app {
@@ -26,14 +23,33 @@ constexpr const char* kRequiredArt[] = {
     "aboutnn_0.png", "aboutnn_1.png", "huki.ico",    "icon.ico",
 };
 
+// The Debian package that brings the faces the design's fonts stand for.
+constexpr const char* kFontPackage = "fonts-ipafont-gothic";
+
+// A path or reason is shown as it is in the Japanese text; in the English
+// one, whatever is not printable ASCII becomes '?', so a box drawn without
+// a Japanese face never shows empty squares or stray bytes.
+std::string Ascii(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) out += char(c);
+    else if (c < 0x80 || (c & 0xC0) == 0xC0) out += '?'; // one mark a character, not a byte
+  }
+  return out;
+}
+
 } // namespace
 
-std::vector<std::string> StartupProblems() { return StartupProblems(gdi::JapaneseFaceFile()); }
+std::vector<StartupProblem> StartupProblems() { return StartupProblems(gdi::JapaneseFaceFile()); }
 
-std::vector<std::string> StartupProblems(const std::string& japanese_face) {
-  std::vector<std::string> problems;
+std::vector<StartupProblem> StartupProblems(const std::string& japanese_face) {
+  std::vector<StartupProblem> problems;
   if (japanese_face.empty())
-    problems.push_back("日本語を表示できるフォントがありません（fonts-ipafont-gothic などを入れてください）。");
+    problems.push_back(
+        {std::string("No font that can show Japanese text is installed: install the package ") + kFontPackage +
+             " (for example: sudo apt install " + kFontPackage + ").",
+         std::string("日本語を表示できるフォントがありません（") + kFontPackage + " などを入れてください）。"});
   for (const char* name : kRequiredArt) {
     const std::string relative = std::string("art/") + name;
     const std::optional<std::string> path = io::ResolveAppPath(relative);
@@ -43,15 +59,18 @@ std::vector<std::string> StartupProblems(const std::string& japanese_face) {
       ::close(fd);
       continue;
     }
-    problems.push_back("ゲームに必要な画像がありません: " + (path ? *path : io::AppFolder() + "/" + relative) + " (" +
-                       why + ")");
+    const std::string where = path ? *path : io::AppFolder() + "/" + relative;
+    problems.push_back({"A picture the game needs is missing: " + Ascii(where) + " (" + Ascii(why) + ")",
+                        "ゲームに必要な画像がありません: " + where + " (" + why + ")"});
   }
   return problems;
 }
 
-std::string StartupMessage(const std::vector<std::string>& problems) {
-  std::string text = "ゲームを始められません。";
-  for (const std::string& p : problems) text += "\n" + p;
+std::string StartupMessage(const std::vector<StartupProblem>& problems) {
+  std::string text = "Lumina Nocturne cannot start.";
+  for (const StartupProblem& p : problems) text += "\n" + p.english;
+  text += "\n\nゲームを始められません。";
+  for (const StartupProblem& p : problems) text += "\n" + p.japanese;
   return text;
 }
 
@@ -60,41 +79,15 @@ void InstallSaveFailureBox() {
       [](const std::u16string& text) { forms::MsgBox(text, io::Utf8ToUtf16(kStartupTitle)); });
 }
 
-namespace {
-
-// Two children, side by side: the face lookup (fontconfig's start) and the
-// title art, each about as long as SDL's own start.
-constexpr std::size_t kMaxFaceBytes = 8192;
-constexpr std::size_t kMaxArtBytes = 4u << 20;
-
-std::string DecodeAhead(const std::vector<std::string>& art) {
-  std::string answer;
-  for (const std::string& name : art)
-    if (const std::optional<std::string> path = io::ResolveAppPath("art/" + name))
-      media::PackPicture(*path, kMaxArtBytes, &answer);
-  return answer;
-}
-
-} // namespace
-
-StartupCheck::StartupCheck(const std::vector<std::string>& art_ahead)
-    : face_ahead_([] { return gdi::JapaneseFaceFile(); }, kMaxFaceBytes),
-      art_ahead_(art_ahead.empty() ? nullptr
-                                   : std::make_unique<io::ChildAnswer>([art_ahead] { return DecodeAhead(art_ahead); },
-                                                                       kMaxArtBytes)) {}
-
-int StartupCheck::Finish() {
-  // A child that could not answer leaves the question to this process.
-  std::optional<std::string> japanese_face = face_ahead_.Take();
-  if (!japanese_face) japanese_face = gdi::JapaneseFaceFile();
-  if (art_ahead_)
-    if (const std::optional<std::string> art = art_ahead_->Take()) media::UnpackIntoPictureCache(*art);
+int CheckStartup() {
   InstallSaveFailureBox();
-  const std::vector<std::string> problems = StartupProblems(*japanese_face);
+  const std::vector<StartupProblem> problems = StartupProblems();
   if (problems.empty()) return 0;
+  diag::Report("lumina_nocturne", "cannot start");
+  for (const StartupProblem& p : problems) diag::Report("lumina_nocturne", p.english);
   diag::Report("lumina_nocturne", "ゲームを始められません。");
-  for (const std::string& p : problems) diag::Report("lumina_nocturne", p);
-  backend::ShowStartupMessage(kStartupTitle, StartupMessage(problems));
+  for (const StartupProblem& p : problems) diag::Report("lumina_nocturne", p.japanese);
+  backend::ShowStartupMessage(kStartupBoxTitle, StartupMessage(problems));
   return 1;
 }
 

@@ -48,7 +48,7 @@ TEST(StartupFont, AFaceThatCannotLoadGivesWayToTheNext) {
   ASSERT_EQ(fs::file_size(broken), 0u);
 
   io::SetAppFolder(LN_APP_DIR);
-  EXPECT_EQ(app::StartupProblems(), std::vector<std::string>{});
+  EXPECT_TRUE(app::StartupProblems().empty());
   EXPECT_EQ(gdi::JapaneseFaceFile(), good.string());
   // The captions' face draws with the face that loads.
   const auto caption = gdi::SizedFaceFor(gdi::FontSpec{"ＭＳ Ｐゴシック", 12, gdi::FW_NORMAL});

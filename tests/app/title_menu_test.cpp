@@ -4,10 +4,8 @@
 
 #include "app/form0.h"
 #include "app/form5.h"
-#include "app/startup_check.h"
 #include "draw/draw_effect.h"
 #include "platform/forms/paint.h"
-#include "platform/gdi/font.h"
 #include "platform/media/picture.h"
 #include "player/form1.h"
 #include "tests/dialogs/front_fixture.h"
@@ -87,21 +85,6 @@ TEST_F(TitleMenuTest, StartUpShowsTheButtonsTheProgressAllows) {
   EXPECT_EQ(Module1::message_type, 0);
   EXPECT_EQ(Module1::message_timer, 3);
   EXPECT_EQ(Module1::sound_use, 1);
-}
-
-// The start-up check decodes the menu's opening art in its child process:
-// the menu then decodes nothing of it itself, whichever buttons it shows.
-TEST_F(TitleMenuTest, ArtDecodedAheadIsAllTheMenuShowsAtFirst) {
-  if (gdi::JapaneseFaceFile().empty()) GTEST_SKIP() << "the check would stop at the missing face";
-  Store("Chapter_no", u"5"); // every button shows
-  media::ClearPictureCache();
-  app::StartupCheck check(app::TitleMenuArt());
-  ASSERT_EQ(check.Finish(), 0);
-  const std::uint64_t decodes = media::PictureDecodeCount();
-  Form0& menu = StartMenu();
-  EXPECT_TRUE(menu.pic_aboutnn[0].visible());
-  EXPECT_EQ(media::PictureDecodeCount(), decodes + 1) << "only the icon, which is no bitmap";
-  media::ClearPictureCache();
 }
 
 TEST_F(TitleMenuTest, StartUpReadsTheStoredOptions) {

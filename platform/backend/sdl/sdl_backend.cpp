@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/deferred_input_method.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/scale.h"
 #include "platform/backend/sdl/startup_env.h"
@@ -69,8 +68,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
     diag::Report("sdl backend", "a second backend was asked for while one is open");
     return nullptr;
   }
-  // SDL reads the class from here when the video starts; one the user set wins.
-  if (window_class) SDL_setenv("SDL_VIDEO_X11_WMCLASS", window_class, 0);
   // The window-surface path: the accelerated one loads the GL stack, which
   // costs start-up time and memory for nothing a 2D program needs.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -80,8 +77,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
   // Otherwise SDL drops a click that comes just after the window took the
   // focus, and the click that brings a window forward would do nothing.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  PrepareSdlStartEnvironment();
-  x11::DeferInputMethod();
+  PrepareSdlStartEnvironment(window_class);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     diag::Report("sdl backend", "cannot open the display", SDL_GetError());
     return nullptr;

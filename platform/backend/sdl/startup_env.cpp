@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
+
+#include "platform/diag/diagnostics.h"
 
 namespace backend {
 namespace {
@@ -78,7 +81,23 @@ std::string AutolaunchedAddressIn(std::string_view record) {
   return "";
 }
 
-void PrepareSdlStartEnvironment() {
+int ThreadCount() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  return 0;
+}
+
+bool PrepareSdlStartEnvironment(const char* window_class) {
+  if (ThreadCount() != 1) {
+    static bool told = false;
+    if (!std::exchange(told, true))
+      diag::Report("sdl backend", "the environment for SDL's start is left as it is", "another thread runs already");
+    return false;
+  }
+  // SDL reads the class from here when the video starts.
+  if (window_class) setenv("SDL_VIDEO_X11_WMCLASS", window_class, 0);
   SessionBusFacts facts;
   facts.address_given = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
   if (!facts.address_given) {
@@ -88,6 +107,7 @@ void PrepareSdlStartEnvironment() {
   }
   const std::string address = SessionBusAddressFor(facts);
   if (!address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  return true;
 }
 
 } // namespace backend

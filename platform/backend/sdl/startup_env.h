@@ -25,7 +25,14 @@ std::string SessionBusAddressFor(const SessionBusFacts& facts);
 // in single quotes), or "" when the text holds none.
 std::string AutolaunchedAddressIn(std::string_view record);
 
-// Sets the environment accordingly. Call once before SDL_Init.
-void PrepareSdlStartEnvironment();
+// The threads of this process (its /proc/self/status), or 0 when unknown.
+int ThreadCount();
+
+// Sets the environment accordingly, with the X11 class SDL names its
+// windows by (one the user set wins). Call before SDL_Init. It changes the
+// environment only while the process has a single thread, since setenv is
+// not safe beside another thread reading the environment: with more, it
+// sets nothing, says so once, and answers false.
+bool PrepareSdlStartEnvironment(const char* window_class);
 
 } // namespace backend

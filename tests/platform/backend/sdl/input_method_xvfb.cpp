@@ -1,7 +1,6 @@
-// The input method against a real X server (run under xvfb-run): SDL's is
-// not opened while windows are made and shown, and opens at the first key,
-// which still composes with the locale's table: a dead acute and w type
-// "ẃ", which only a UTF-8 table holds.
+// The input method against a real X server (run under xvfb-run): the keys
+// compose with the locale's table: a dead acute and w type "ẃ", which only
+// a UTF-8 table holds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/deferred_input_method.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/x11_desktop.h"
 
@@ -19,8 +17,6 @@
 
 namespace backend {
 namespace {
-
-using x11::InputMethodState;
 
 // A keycode of the server's with no keysym, given `sym`; 0 when none is free.
 KeyCode MapSpareKey(Display* d, KeySym sym) {
@@ -68,7 +64,7 @@ std::string TypedText(SdlBackend& b, Millis within_ms) {
   return text;
 }
 
-TEST(DeferredInputMethod, OpensAtTheFirstKeyAndComposesFromIt) {
+TEST(InputMethod, ADeadKeyComposesWithTheNextKey) {
   // The compose table of a UTF-8 locale, as a reader's desktop has.
   setenv("LC_ALL", "C.UTF-8", 1);
   Display* own = XOpenDisplay(nullptr);
@@ -89,19 +85,16 @@ TEST(DeferredInputMethod, OpensAtTheFirstKeyAndComposesFromIt) {
   b->ShowWindow(window, true);
   std::vector<std::uint32_t> frame(60 * 40, 0x00336699);
   b->Present(window, frame.data(), 60 * 4, {0, 0, 60, 40});
-  EXPECT_EQ(x11::DeferredInputMethodState(), InputMethodState::Waiting);
 
   const auto target = static_cast<::Window>(x11::HandlesOf(b->NativeWindow(window)).window);
   XSetInputFocus(own, target, RevertToParent, CurrentTime);
   XSync(own, False);
   b->StartTextInput(window, {0, 0, 60, 20});
-  TypedText(*b, 200); // the focus arrives; nothing is typed
-  EXPECT_EQ(x11::DeferredInputMethodState(), InputMethodState::Waiting);
+  EXPECT_EQ(TypedText(*b, 200), ""); // the focus arrives; nothing is typed
 
   SendKey(own, target, dead_acute);
   SendKey(own, target, w);
   EXPECT_EQ(TypedText(*b, 2000), "ẃ");
-  EXPECT_EQ(x11::DeferredInputMethodState(), InputMethodState::Open);
 
   SendKey(own, target, w); // and a plain key after it
   EXPECT_EQ(TypedText(*b, 2000), "w");
