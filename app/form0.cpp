@@ -56,7 +56,6 @@ std::u16string VersionText(const forms::Version& version) {
 
 Form0::Form0() : Window("Form0") {
   dialogs::SetUpTitlelessWindow(*this, 300, 300, kBackground);
-  set_resizable(true);
 
   auto hover = [](forms::ControlArray<forms::PictureBox>& pair, const char* art) {
     return [&pair, art] { ShowElement(pair, 1, art); };

@@ -77,7 +77,7 @@ std::string UsageText(const std::string& program) {
          " [OPTION]...\n"
          "Plays the visual novel Lumina Nocturne.\n"
          "\n"
-         "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles it)\n"
+         "  --fullscreen      start in fullscreen (F11 toggles it)\n"
          "  --chapter N       open the player at chapter N (0 prologue, 1-4, 5 epilogue)\n"
          "  --line L          with --chapter: run the lines before L at once, play on from L;\n"
          "                    nothing is saved in this mode\n"

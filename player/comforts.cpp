@@ -37,7 +37,6 @@ void Comforts::Loaded() {
   keys.Close();
   notice.Hide();
   skip.Stop();
-  skip.CtrlUp();
   holding_ = false;
   swallow_up_ = 0;
   ApplyStoredVolume();
@@ -80,14 +79,7 @@ bool Comforts::Filter(const backend::Event& e) {
   using Kind = backend::Event::Kind;
   bool ours = false;
   switch (e.kind) {
-  case Kind::KeyDown:
-    if (!e.ctrl && e.key != forms::key::Control) skip.CtrlUp(); // a release we missed
-    ours = Key(e.key, e.ctrl ? forms::kCtrlMask : 0);
-    break;
-  case Kind::KeyUp:
-    if (e.key == forms::key::Control) skip.CtrlUp();
-    break;
-  case Kind::FocusLost: skip.CtrlUp(); break;
+  case Kind::KeyDown: ours = Key(e.key); break;
   case Kind::MouseDown: ours = Button(e); break;
   case Kind::MouseUp:
     if (swallow_up_ == e.button) {
@@ -103,7 +95,9 @@ bool Comforts::Filter(const backend::Event& e) {
   return ours;
 }
 
-bool Comforts::Key(int key, int /*shift*/) {
+// The modifiers are not looked at: no key of ours turns into another with
+// one held, and the game's own keys pass whatever is held.
+bool Comforts::Key(int key) {
   namespace k = forms::key;
   // A picture of whatever shows, the history or the bare stage included.
   if ((key == 'S' || key == k::PrintScreen) && !keys.is_open()) {
@@ -133,7 +127,6 @@ bool Comforts::Key(int key, int /*shift*/) {
   case k::PageUp:
     if (history.Open()) skip.Stop();
     return true;
-  case k::Control: skip.CtrlDown(); return true;
   case k::Tab: skip.ToggleByTab(); return true;
   case 'H': band.Hide(); return true;
   case k::Plus:

@@ -49,7 +49,7 @@ public:
   SelfVoicing voicing;
 
 private:
-  bool Key(int key, int shift);
+  bool Key(int key);
   bool Button(const backend::Event& e);
   bool Wheel(int notches);
   // Holds or releases the story after a view opened or closed.

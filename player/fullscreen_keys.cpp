@@ -10,20 +10,14 @@ bool g_start_fullscreen = false;
 void StartFullscreen(bool on) { g_start_fullscreen = on; }
 
 void AddFullscreenKeys(forms::Window& player) {
-  player.set_resizable(true);
   player.set_fullscreen(g_start_fullscreen || Module1::ReadPreferences().fullscreen);
   player.on_shortcut = [&player](int key, int shift) {
-    const bool plain = (shift & (forms::kCtrlMask | forms::kAltMask)) == 0;
-    const bool toggle = (key == forms::key::F11 && plain) || (key == forms::key::Return && shift == forms::kAltMask);
-    if (toggle) {
-      const bool on = !player.fullscreen();
-      player.set_fullscreen(on);
-      Module1::WriteFullscreen(on);
-      return true;
-    }
-    // Ctrl+0 (the toolkit's natural size) also leaves the whole screen.
-    if (key == '0' && (shift & forms::kCtrlMask) && player.fullscreen()) Module1::WriteFullscreen(false);
-    return false;
+    // F11 alone: with a modifier it is some other program's shortcut.
+    if (key != forms::key::F11 || shift != 0) return false;
+    player.set_fullscreen(!player.fullscreen());
+    // What the screen did, which may be nothing (no desktop to ask).
+    Module1::WriteFullscreen(player.fullscreen());
+    return true;
   };
 }
 

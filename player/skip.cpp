@@ -13,26 +13,11 @@ Skip::Skip(Form1& form, std::function<bool()> story_held)
 
 void Skip::ToggleByTab() {
   toggled_ = !toggled_;
-  if (toggled_) ctrl_spent_ = false;
-  Update();
-}
-
-void Skip::CtrlDown() {
-  if (ctrl_held_) return; // the key repeats
-  ctrl_held_ = true;
-  ctrl_spent_ = false;
-  Update();
-}
-
-void Skip::CtrlUp() {
-  ctrl_held_ = false;
-  ctrl_spent_ = false;
   Update();
 }
 
 void Skip::Stop() {
   toggled_ = false;
-  if (ctrl_held_) ctrl_spent_ = true;
   Update();
 }
 

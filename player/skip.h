@@ -1,7 +1,7 @@
-// Skip: while Ctrl is held, or from one Tab to the next, each message shows
-// at once and a waiting one advances after a short beat; a scripted wait is
-// cut short and a sound the script waits for is stopped. It stops by itself
-// at any dialog and at a chapter's end (Ctrl then has to be let go first).
+// Skip: from one Tab to the next, each message shows at once and a waiting
+// one advances after a short beat; a scripted wait is cut short and a sound
+// the script waits for is stopped. It stops by itself at any dialog and at a
+// chapter's end. Ctrl does nothing of its own: Enter with Ctrl held is Enter.
 #pragma once
 
 #include "platform/forms/forms.h"
@@ -16,10 +16,8 @@ public:
 
   Skip(Form1& form, std::function<bool()> story_held);
 
-  bool active() const { return (toggled_ || ctrl_held_) && !ctrl_spent_; }
+  bool active() const { return toggled_; }
   void ToggleByTab();
-  void CtrlDown();
-  void CtrlUp();
   void Stop();
 
   // A synchronous sound while skipping starts without the wait and is
@@ -37,8 +35,6 @@ private:
   Form1& form_;
   std::function<bool()> story_held_;
   bool toggled_ = false;
-  bool ctrl_held_ = false;
-  bool ctrl_spent_ = false; // stopped by itself while Ctrl was held
   bool sound_to_stop_ = false;
 };
 

@@ -29,10 +29,7 @@ struct WindowSpec {
   bool close_box = true;
   bool in_taskbar = true;
   WindowId owner = 0; // a modal window is kept above its owner
-  // The reader may resize it: its content is then enlarged by the largest
-  // whole factor that fits, centred on black. Not resizable, a window with
-  // an owner takes its owner's enlargement.
-  bool resizable = false;
+  // Every window is fixed in size: the reader cannot resize or maximise it.
   bool fullscreen = false; // opens filling the display, as SetFullscreen(true)
   // 32-bit 0x00RRGGBB icon images, rows top-down; null where absent.
   const std::uint32_t* icon32 = nullptr; // 32 x 32
@@ -110,8 +107,6 @@ public:
   // back to the window's own pixels.
   virtual void SetFullscreen(WindowId /*window*/, bool /*on*/) {}
   virtual bool IsFullscreen(WindowId /*window*/) { return false; }
-  // A resizable window back at its own size (out of fullscreen too).
-  virtual void RestoreNaturalSize(WindowId /*window*/) {}
 
   // ---- pixels ----
   // Shows the rectangle `dirty` of a client-sized 0x00RRGGBB framebuffer.

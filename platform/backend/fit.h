@@ -1,6 +1,6 @@
-// Where a window's content sits in a native window larger than it (resized
-// by the reader, or filling the screen): enlarged by the largest whole
-// factor that fits, centred, the rest black. Shared by every backend so the
+// Where a window's content sits in a native window larger than it (filling
+// the screen): enlarged by the largest whole factor that fits, centred, the
+// rest black. Shared by every backend so the
 // headless one places and maps exactly as the real one.
 #pragma once
 

@@ -45,7 +45,7 @@ WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
   if (spec.icon16_alpha) r.icon16_alpha.assign(spec.icon16_alpha, spec.icon16_alpha + 16 * 16);
   // A dialog takes its owner's enlargement, as on a real screen.
   const WindowRecord* owner = Find(spec.owner);
-  r.base = owner && !spec.resizable ? owner->fit.scale : scale_;
+  r.base = owner ? owner->fit.scale : scale_;
   r.fullscreen = spec.fullscreen;
   Rescale(r);
   windows_.push_back(std::move(r));
@@ -57,15 +57,11 @@ void HeadlessBackend::Rescale(WindowRecord& r) {
   if (r.fullscreen) {
     r.image_width = screen_w_;
     r.image_height = screen_h_;
-  } else if (r.outer_w > 0) {
-    r.image_width = r.outer_w;
-    r.image_height = r.outer_h;
   } else {
     r.image_width = cw * r.base;
     r.image_height = ch * r.base;
   }
-  r.fit =
-      r.fullscreen || r.outer_w > 0 ? FitContent(r.image_width, r.image_height, cw, ch, r.base) : ContentFit{r.base};
+  r.fit = r.fullscreen ? FitContent(r.image_width, r.image_height, cw, ch, r.base) : ContentFit{r.base};
   r.image.assign(std::size_t(r.image_width) * r.image_height, 0);
 }
 
@@ -80,25 +76,6 @@ void HeadlessBackend::SetFullscreen(WindowId window, bool on) {
 bool HeadlessBackend::IsFullscreen(WindowId window) {
   const auto* r = Find(window);
   return r && r->fullscreen;
-}
-
-void HeadlessBackend::RestoreNaturalSize(WindowId window) {
-  auto* r = FindMutable(window);
-  if (!r) return;
-  r->fullscreen = false;
-  r->outer_w = r->outer_h = 0;
-  Rescale(*r);
-  Push(Exposed(window));
-}
-
-void HeadlessBackend::ResizeWindow(WindowId window, int width, int height) {
-  auto* r = FindMutable(window);
-  if (!r || !r->spec.resizable) return;
-  // Never below the natural size, as the real window's minimum holds it.
-  r->outer_w = std::max(width, r->spec.client_width * r->base);
-  r->outer_h = std::max(height, r->spec.client_height * r->base);
-  Rescale(*r);
-  Push(Exposed(window));
 }
 
 void HeadlessBackend::DestroyWindow(WindowId window) {

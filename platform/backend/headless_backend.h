@@ -47,7 +47,6 @@ public:
   void SetWindowCaption(WindowId window, const std::string& caption) override;
   void SetFullscreen(WindowId window, bool on) override;
   bool IsFullscreen(WindowId window) override;
-  void RestoreNaturalSize(WindowId window) override;
   media::SoundService& Sound() override { return sound_; }
   // A recording speech service on the virtual clock; available unless told otherwise.
   media::SpeechService& Speech() override { return speech_; }
@@ -59,10 +58,6 @@ public:
   // Whole-pixel enlargement of what is presented, 1 or more. Set it before
   // windows are created; their presented images take the new size at once.
   void SetScale(int scale);
-  // The desktop (or the reader) resized a resizable window to width x
-  // height physical pixels; its content is fitted as on a real screen and
-  // an exposure is queued.
-  void ResizeWindow(WindowId window, int width, int height);
   // A title bar and border (the desktop's frame) for windows that have a
   // caption or close box and a border; windows without a title bar get none.
   static constexpr int kFrameSide = 3, kTitleBar = 26;
@@ -112,11 +107,10 @@ public:
     int presents = 0; // Present calls
     Rect last_dirty;
     // The presented image: the client area at the window's scale, or the
-    // whole resized or fullscreen window with the content fitted in it.
+    // whole screen with the content fitted in it (fullscreen).
     int image_width = 0, image_height = 0;
     ContentFit fit;
-    int base = 1;                 // its scale at the natural size
-    int outer_w = 0, outer_h = 0; // resized to this (0: natural size)
+    int base = 1; // its scale out of fullscreen
     bool fullscreen = false;
     std::vector<std::uint32_t> image; // as presented (the top byte is no colour), starts black
   };

@@ -107,11 +107,6 @@ bool Window::fullscreen() const {
   return native_ ? Application::Current().backend().IsFullscreen(native_) : fullscreen_;
 }
 
-void Window::RestoreNaturalSize() {
-  fullscreen_ = false;
-  if (native_) Application::Current().backend().RestoreNaturalSize(native_);
-}
-
 int Window::left() const {
   if (!native_) return pos_x_;
   int x = 0, y = 0;
@@ -184,7 +179,6 @@ void Window::CreateNative() {
   spec.close_box = close_box_;
   spec.in_taskbar = in_taskbar_;
   spec.owner = owner_ && owner_->is_loaded() ? owner_->native_ : 0;
-  spec.resizable = resizable_;
   spec.fullscreen = fullscreen_;
   if (icon_.pixels32.size() == 32 * 32) spec.icon32 = icon_.pixels32.data();
   if (icon_.pixels16.size() == 16 * 16) spec.icon16 = icon_.pixels16.data();
@@ -484,10 +478,6 @@ void Window::Dispatch(const backend::Event& e) {
 void Window::DispatchKey(int key, int shift) {
   if (auto f = on_shortcut)
     if (f(key, shift)) return;
-  if (resizable_ && key == '0' && (shift & kCtrlMask)) {
-    RestoreNaturalSize();
-    return;
-  }
   if (key_preview_) {
     if (auto f = on_key_down) f(key, shift);
     if (!loaded_ || key == 0) return;

@@ -80,14 +80,11 @@ public:
   void set_start_position(StartPosition p) { start_position_ = p; }
   StartPosition start_position() const { return start_position_; }
   void set_icon(WindowIcon icon) { icon_ = std::move(icon); }
-  // The reader may resize it; the content is enlarged by whole factors to
-  // fit (the backend's work), and Ctrl+0 brings back the natural size.
-  void set_resizable(bool on) { resizable_ = on; }
-  bool resizable() const { return resizable_; }
-  // Filling the display; set before showing, the window opens that way.
+  // Filling the display, the content enlarged by whole factors to fit (the
+  // backend's work); set before showing, the window opens that way. Windows
+  // are otherwise fixed in size.
   void set_fullscreen(bool on);
   bool fullscreen() const;
-  void RestoreNaturalSize();
   void set_back_color(Colour c);
   Colour back_color() const { return back_color_; }
   // A background picture drawn at (0, 0) at its own size, clipped.
@@ -224,7 +221,6 @@ private:
   Colour back_color_ = gdi::SystemColour(gdi::COLOR_BTNFACE);
   media::Picture picture_;
   bool key_preview_ = false;
-  bool resizable_ = false;
   bool fullscreen_ = false;
   bool has_position_ = false;
   int pos_x_ = 0, pos_y_ = 0;

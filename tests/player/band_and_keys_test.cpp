@@ -74,7 +74,7 @@ TEST_F(BandAndKeysTest, F1ShowsTheKeysUntilAnyKey) {
   h.Press(key::F1);
   ASSERT_TRUE(p.comforts().keys.is_open());
   const std::u16string_view text = player::kKeyPanelText;
-  for (std::u16string_view k : {u"PageUp", u"Ctrl", u"Tab", u"H", u"PrintScreen", u"V", u"F1", u"Esc"})
+  for (std::u16string_view k : {u"PageUp", u"F11", u"Tab", u"H", u"PrintScreen", u"V", u"F1", u"Esc"})
     EXPECT_NE(text.find(k), std::u16string_view::npos) << io::Utf16ToUtf8(k);
   // Drawn: the panel is not blank.
   const forms::Rect at = p.comforts().keys.panel.ClientRectInWindow();

@@ -1,5 +1,5 @@
-// The player's whole-screen mode on the headless screen: F11 and Alt+Enter
-// switch it and the choice is remembered apart from the game's settings; the
+// The player's whole-screen mode on the headless screen: F11 switches it and
+// the choice is remembered apart from the game's settings; the
 // picture is the window at the largest whole scale, centred on black; the
 // pointer maps back exactly and the dialogs it opens take its scale.
 #include "player/fullscreen_keys.h"
@@ -44,7 +44,7 @@ protected:
   }
 };
 
-TEST_F(FullscreenTest, F11AndAltEnterSwitchItRememberedApartFromTheGamesSettings) {
+TEST_F(FullscreenTest, F11SwitchesItRememberedApartFromTheGamesSettings) {
   player::Form1& p = StartPlayer();
   ASSERT_TRUE(RunUntilWaiting());
   h.Press(forms::key::F11);
@@ -55,11 +55,21 @@ TEST_F(FullscreenTest, F11AndAltEnterSwitchItRememberedApartFromTheGamesSettings
   ExpectDoubledFrom(p, 355, 19);
   EXPECT_TRUE(Module1::ReadPreferences().fullscreen);
 
-  // Alt+Enter switches back and is no Enter for the story.
+  // Alt+Enter is Enter for the story and leaves the screen as it is; F11
+  // with a modifier is no F11.
   h.Press(forms::key::Return, forms::kAltMask);
+  EXPECT_TRUE(p.fullscreen());
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_EQ(sound.Names(), std::vector<std::string>{"next.wav"});
+  h.Press(forms::key::F11, forms::kCtrlMask);
+  h.Press(forms::key::F11, forms::kAltMask);
+  EXPECT_TRUE(p.fullscreen());
+
+  // F11 switches back to the window at its own size.
+  h.Press(forms::key::F11);
   EXPECT_FALSE(p.fullscreen());
-  EXPECT_TRUE(Waiting());
   EXPECT_EQ(Shown(p).image_width, 605);
+  EXPECT_EQ(Shown(p).image_height, 521);
   EXPECT_EQ(h.backend().PresentedPixel(p.native_id(), 300, 200), Rgb(p.PixelAt(300, 200)));
   EXPECT_FALSE(Module1::ReadPreferences().fullscreen);
   EXPECT_EQ(StoreFile().find("[setting]"), std::string::npos) << StoreFile();
@@ -101,10 +111,10 @@ TEST_F(FullscreenTest, TheCommandLineOpensItWithoutStoringIt) {
   EXPECT_TRUE(Shown(p).spec.fullscreen);
   ExpectDoubledFrom(p, 355, 19);
   EXPECT_FALSE(Module1::ReadPreferences().fullscreen);
-  // Ctrl+0 is the natural size, out of the whole screen too.
+  // Ctrl+0 is no key of the player's.
   h.Press('0', forms::kCtrlMask);
-  EXPECT_FALSE(p.fullscreen());
-  EXPECT_EQ(Shown(p).image_width, 605);
+  EXPECT_TRUE(p.fullscreen());
+  EXPECT_EQ(Shown(p).image_width, 1920);
 }
 
 } // namespace

@@ -60,24 +60,50 @@ TEST_F(SkipTest, TabReachesTheNameEntryFarSoonerAndStopsThere) {
   EXPECT_EQ(p.msg0.caption(), u"Z");
 }
 
-TEST_F(SkipTest, CtrlSkipsWhileHeldOnly) {
-  Module1::message_speed = 1;
-  WriteMessages(0, 40);
+// Ctrl held is no skip: Enter, Space and a click on ▼ advance exactly one
+// message whatever modifiers are held.
+TEST_F(SkipTest, NoModifierSkipsEnterSpaceAndTheMarkerAdvanceOnceWhateverIsHeld) {
+  Module1::message_speed = 3;
+  WriteMessages(0, 20);
   player::Form1& p = StartPlayer();
   ASSERT_TRUE(RunUntilWaiting());
   h.Press(key::Control, forms::kCtrlMask);
   h.RunFor(1000);
-  KeyUp(key::Control);
   EXPECT_FALSE(p.comforts().skip.active());
-  const std::u16string reached = p.msg0.caption();
-  EXPECT_NE(reached, u"N1");
-  EXPECT_NE(reached, u"N40");
-  h.RunFor(10000);
-  EXPECT_EQ(p.msg0.caption(), reached);
-  // Pressing Space and the rest stays the game's own.
-  h.Press(key::Space);
+  EXPECT_EQ(p.msg0.caption(), u"N1");
+
+  constexpr int kShift = forms::kShiftMask, kCtrl = forms::kCtrlMask, kAlt = forms::kAltMask;
+  struct Case {
+    int key, shift;
+  };
+  int at = 1;
+  for (const Case& c : {Case{key::Return, 0}, Case{key::Return, kCtrl}, Case{key::Return, kAlt},
+                        Case{key::Return, kShift}, Case{key::Return, kCtrl | kAlt | kShift}, Case{key::Space, kCtrl},
+                        Case{key::Space, kAlt}, Case{key::Space, kShift}}) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.shift);
+    h.Press(c.key, c.shift);
+    ASSERT_TRUE(RunUntilWaiting());
+    h.RunFor(1000);
+    ++at;
+    EXPECT_EQ(p.msg0.caption(), u"N" + io::Utf8ToUtf16(std::to_string(at)));
+  }
+  // ▼ (580, 500, 17 x 16), clicked with Ctrl held.
+  for (const auto kind : {backend::Event::Kind::MouseDown, backend::Event::Kind::MouseUp}) {
+    backend::Event e;
+    e.kind = kind;
+    e.window = p.native_id();
+    e.x = 588;
+    e.y = 507;
+    e.ctrl = true;
+    h.backend().Push(e);
+  }
+  h.Settle();
   ASSERT_TRUE(RunUntilWaiting());
-  EXPECT_NE(p.msg0.caption(), reached);
+  h.RunFor(1000);
+  EXPECT_EQ(p.msg0.caption(), u"N" + io::Utf8ToUtf16(std::to_string(at + 1)));
+  KeyUp(key::Control);
+  h.RunFor(1000);
+  EXPECT_EQ(p.msg0.caption(), u"N" + io::Utf8ToUtf16(std::to_string(at + 1)));
 }
 
 TEST_F(SkipTest, StopsAtTheEndOfAChapterAndAtTheEndingPanel) {

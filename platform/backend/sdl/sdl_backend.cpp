@@ -146,16 +146,13 @@ SDL_Window* SdlBackend::NativeWindow(WindowId window) const {
 WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   Window* owner = Find(spec.owner);
   // A dialog takes its owner's enlargement, so it shows over a fullscreen
-  // or enlarged player at the player's size; a window the reader may size
-  // starts from its display's.
-  const int base = owner && !spec.resizable ? owner->fit.scale : DisplayScale(owner ? DisplayOf(spec.owner) : 0);
+  // player at the player's size.
+  const int base = owner ? owner->fit.scale : DisplayScale(0);
   const bool frameless = spec.frame == Frame::None;
   const bool titled = !frameless && !(spec.frame == Frame::FixedDialog && spec.caption.empty());
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (frameless) flags |= SDL_WINDOW_BORDERLESS;
   if (!spec.in_taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
-  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int width = std::max(spec.client_width, 1), height = std::max(spec.client_height, 1);
   SDL_Window* sdl = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      width * base, height * base, flags);
@@ -163,10 +160,9 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
     diag::Report("sdl backend", "cannot create the window \"" + spec.caption + "\"", SDL_GetError());
     return 0;
   }
-  if (spec.resizable) SDL_SetWindowMinimumSize(sdl, width * base, height * base);
   // A titleless window still gets the window manager's thin frame, and no
   // window offers boxes it has no use for.
-  if (!frameless) x11::AskForFrame(sdl, {titled, spec.resizable, spec.close_box});
+  if (!frameless) x11::AskForFrame(sdl, {titled, spec.close_box});
   if (const std::uint32_t* icon = spec.icon32 ? spec.icon32 : spec.icon16) {
     const int side = spec.icon32 ? 32 : 16;
     const std::uint8_t* alpha = spec.icon32 ? spec.icon32_alpha : spec.icon16_alpha;
@@ -188,9 +184,9 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   w.height = height;
   w.owner = owner ? spec.owner : 0;
   w.base = base;
-  w.resizable = spec.resizable;
   w.fit.scale = base;
   windows_[id] = w;
+  if (spec.fullscreen) SetFullscreen(id, true);
   Refit(windows_[id]);
   return id;
 }
@@ -230,9 +226,13 @@ void SdlBackend::ShowWindow(WindowId window, bool shown) {
   Refit(*w);
 }
 
+bool SdlBackend::Fullscreen(const Window& w) const {
+  return w.own_fullscreen || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
 void SdlBackend::Refit(Window& w) {
   const ContentFit old = w.fit;
-  if (w.resizable || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN)) {
+  if (Fullscreen(w)) {
     int pw = 0, ph = 0;
     SDL_GetWindowSize(w.sdl, &pw, &ph);
     w.fit = FitContent(pw, ph, w.width, w.height, w.base);
@@ -245,7 +245,7 @@ void SdlBackend::Refit(Window& w) {
 
 void SdlBackend::Borders(Window& w, int* left, int* top, int* right, int* bottom) {
   int b[4] = {0, 0, 0, 0}; // left, top, right, bottom
-  if (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) {
+  if (Fullscreen(w)) {
     std::copy(w.frame, w.frame + 4, b);
   } else if (SDL_GetWindowBordersSize(w.sdl, &b[1], &b[0], &b[3], &b[2]) == 0) {
     if (b[0] || b[1] || b[2] || b[3]) std::copy(b, b + 4, w.frame);
@@ -304,7 +304,9 @@ void SdlBackend::MoveWindow(WindowId window, int x, int y) {
     vy = oy + (y - py) * s;
   }
   // SDL places the client area; the caller means the outer corner.
-  SDL_SetWindowPosition(w->sdl, vx + FrameUnits(*w, 0) * s - w->fit.x, vy + FrameUnits(*w, 1) * s - w->fit.y);
+  // A window filling the screen by hand stays where it is.
+  if (!w->own_fullscreen)
+    SDL_SetWindowPosition(w->sdl, vx + FrameUnits(*w, 0) * s - w->fit.x, vy + FrameUnits(*w, 1) * s - w->fit.y);
 }
 
 void SdlBackend::GetWindowPosition(WindowId window, int* x, int* y) {
@@ -358,23 +360,34 @@ Rect SdlBackend::WorkArea(WindowId window) {
 void SdlBackend::SetFullscreen(WindowId window, bool on) {
   Window* w = Find(window);
   if (!w) return;
+  if (on == Fullscreen(*w)) return;
   int b[4];
   Borders(*w, &b[0], &b[1], &b[2], &b[3]); // remembered while it still has them
-  SDL_SetWindowFullscreen(w->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (w->own_fullscreen || (on && !x11::HasWindowManager(w->sdl))) {
+    // Nobody would honour the request: SDL would take the window as the
+    // display's size while it stays as it is. It fills the display by hand.
+    // Back out of it, the window is centred again: without a window
+    // manager the reader cannot have moved it.
+    w->own_fullscreen = on;
+    SDL_Rect d{0, 0, 0, 0};
+    if (on) {
+      SDL_GetDisplayBounds(DisplayOf(window), &d);
+    } else {
+      d = DisplayArea(DisplayOf(window));
+      const int cw = w->width * w->base, ch = w->height * w->base;
+      d = {d.x + (d.w - cw) / 2, d.y + (d.h - ch) / 2, cw, ch};
+    }
+    SDL_SetWindowSize(w->sdl, d.w, d.h);
+    SDL_SetWindowPosition(w->sdl, d.x, d.y);
+  } else {
+    SDL_SetWindowFullscreen(w->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
   Refit(*w);
 }
 
 bool SdlBackend::IsFullscreen(WindowId window) {
   Window* w = Find(window);
-  return w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN);
-}
-
-void SdlBackend::RestoreNaturalSize(WindowId window) {
-  Window* w = Find(window);
-  if (!w) return;
-  if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w->sdl, 0);
-  SDL_SetWindowSize(w->sdl, w->width * w->base, w->height * w->base);
-  Refit(*w);
+  return w && Fullscreen(*w);
 }
 
 // ---- pixels ----
@@ -469,10 +482,8 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
       // display's takes the new one (a dialog keeps its owner's).
       Window& w = *Find(ev.window);
       const int base = DisplayScale(e.window.data1);
-      if ((Find(w.owner) && !w.resizable) || base == w.base || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN))
-        return std::nullopt;
+      if (Find(w.owner) || base == w.base || Fullscreen(w)) return std::nullopt;
       w.base = base;
-      if (w.resizable) SDL_SetWindowMinimumSize(w.sdl, w.width * base, w.height * base);
       SDL_SetWindowSize(w.sdl, w.width * base, w.height * base);
       Refit(w);
       w.clear_border = true;

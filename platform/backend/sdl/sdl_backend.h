@@ -41,7 +41,6 @@ public:
   Rect WorkArea(WindowId window) override;
   void SetFullscreen(WindowId window, bool on) override;
   bool IsFullscreen(WindowId window) override;
-  void RestoreNaturalSize(WindowId window) override;
 
   void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) override;
 
@@ -67,8 +66,10 @@ private:
     SDL_Window* sdl = nullptr;
     int width = 0, height = 0; // client size, in the window's own pixels
     WindowId owner = 0;
-    int base = 1; // the enlargement at the natural size
-    bool resizable = false;
+    int base = 1; // the enlargement out of fullscreen
+    // Filling the screen by our own hand: with no window manager to ask,
+    // the window itself is moved and sized to the display's bounds.
+    bool own_fullscreen = false;
     ContentFit fit;            // the content's enlargement and place in the native window
     bool clear_border = false; // paint the black border at the next present
     // The frame the desktop drew while the window had one, screen pixels
@@ -96,6 +97,7 @@ private:
   int DisplayOf(WindowId window);
   int DisplayScale(int display);
   void Refit(Window& w);
+  bool Fullscreen(const Window& w) const;
   bool ProgramHasFocus() const;
   std::optional<Event> Translate(const SDL_Event& e);
   bool PointerEvent(Window& w, int px, int py, bool inside_only, Event* ev);

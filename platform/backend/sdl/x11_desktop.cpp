@@ -16,8 +16,8 @@ namespace {
 // The motif hints every X11 window manager reads: which functions the
 // window offers and which decorations it wants.
 constexpr long kHintsFunctions = 1L << 0, kHintsDecorations = 1L << 1;
-constexpr long kFuncResize = 1L << 1, kFuncMove = 1L << 2, kFuncClose = 1L << 5;
-constexpr long kDecorBorder = 1L << 1, kDecorResizeHandle = 1L << 2, kDecorTitle = 1L << 3, kDecorMenu = 1L << 4;
+constexpr long kFuncMove = 1L << 2, kFuncClose = 1L << 5;
+constexpr long kDecorBorder = 1L << 1, kDecorTitle = 1L << 3, kDecorMenu = 1L << 4;
 
 } // namespace
 
@@ -34,11 +34,8 @@ void AskForFrame(SDL_Window* window, const FrameWish& wish) {
   Display* display = static_cast<Display*>(h.display);
   long functions = kFuncMove;
   long decorations = kDecorBorder;
-  if (wish.resizable) functions |= kFuncResize;
   if (wish.close_box) functions |= kFuncClose;
-  // A resize handle would bring the title bar back with some window
-  // managers; a titleless window is resized from its border.
-  if (wish.title) decorations |= kDecorTitle | kDecorMenu | (wish.resizable ? kDecorResizeHandle : 0);
+  if (wish.title) decorations |= kDecorTitle | kDecorMenu;
   const long hints[5] = {kHintsFunctions | kHintsDecorations, functions, decorations, 0, 0};
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(display, h.window, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints),
@@ -54,6 +51,44 @@ void AppearWithoutFocus(SDL_Window* window) {
   XChangeProperty(display, h.window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&zero), 1);
   XFlush(display);
+}
+
+namespace {
+
+// The window a property of `window` names, or 0.
+unsigned long WindowProperty(Display* display, unsigned long window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long named = 0;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32 && count == 1)
+    named = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return named;
+}
+
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+bool HasWindowManager(SDL_Window* window) {
+  const Handles h = HandlesOf(window);
+  if (!h.display) return true;
+  Display* display = static_cast<Display*>(h.display);
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const unsigned long named = WindowProperty(display, DefaultRootWindow(display), check);
+  if (!named) return false;
+  // A window manager that ended leaves the property behind, naming a window
+  // that is gone: asking it is an error, which must not end the program.
+  XSync(display, False);
+  int (*old)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreError);
+  const bool alive = WindowProperty(display, named, check) == named;
+  XSync(display, False);
+  XSetErrorHandler(old);
+  return alive;
 }
 
 float XftDpi() {

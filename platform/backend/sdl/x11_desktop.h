@@ -18,16 +18,20 @@ struct Handles {
 Handles HandlesOf(SDL_Window* window);
 
 struct FrameWish {
-  bool title = true;      // a title bar; without one, a thin border only
-  bool resizable = false; // resize handles and the resize function
+  bool title = true; // a title bar; without one, a thin border only
   bool close_box = true;
 };
-// Never a minimise or maximise box: no window of the program has one.
+// Never a minimise or maximise box nor a resize handle: every window of the
+// program is fixed in size.
 void AskForFrame(SDL_Window* window, const FrameWish& wish);
 
 // The window appears without taking the keyboard (_NET_WM_USER_TIME 0);
 // call before showing it.
 void AppearWithoutFocus(SDL_Window* window);
+
+// Whether a window manager runs (_NET_SUPPORTING_WM_CHECK names a live
+// window); true off X11, where the desktop always has one.
+bool HasWindowManager(SDL_Window* window);
 
 // Xft.dpi from the root window's RESOURCE_MANAGER property; 0 when unset,
 // unreadable or off X11.

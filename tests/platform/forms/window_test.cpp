@@ -212,25 +212,24 @@ TEST(Window, AnIconsMaskBecomesTheWindowIconsAlpha) {
 
 namespace {
 
-TEST(Window, AResizedWindowShowsItsContentAtTheLargestWholeScaleCentredOnBlack) {
+TEST(Window, AFullscreenWindowShowsItsContentAtTheLargestWholeScaleCentredOnBlack) {
   test_support::UiHarness h;
-  auto& w = h.Make<forms::Window>("Resizable");
+  auto& w = h.Make<forms::Window>("Fixed");
   w.set_client_size(300, 300);
   w.set_back_color(kWhite);
-  w.set_resizable(true);
   int clicks = 0;
   w.on_click = [&] { ++clicks; };
   h.Start(w);
   const auto id = w.native_id();
   const auto& r = *h.backend().Find(id);
-  EXPECT_TRUE(r.spec.resizable);
   struct Case {
     int width, height, scale, x, y;
   };
   // The smaller of the two whole factors that fit decides; the rest is border.
   for (const Case& c : {Case{1300, 1100, 3, 200, 100}, Case{700, 1300, 2, 50, 350}, Case{599, 900, 1, 149, 300}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    h.backend().ResizeWindow(id, c.width, c.height);
+    h.backend().SetScreenSize(c.width, c.height);
+    h.Call([&] { w.set_fullscreen(true); });
     h.Settle();
     EXPECT_EQ(r.fit.scale, c.scale);
     EXPECT_EQ(r.fit.x, c.x);
@@ -245,10 +244,14 @@ TEST(Window, AResizedWindowShowsItsContentAtTheLargestWholeScaleCentredOnBlack) 
     EXPECT_EQ(clicks, before);
     h.ClickAtScaled(w, c.x + 150 * c.scale, c.y + 150 * c.scale);
     EXPECT_EQ(clicks, before + 1);
+    h.Call([&] { w.set_fullscreen(false); });
+    h.Settle();
+    // Out of it, the window is at its own size again; Ctrl+0 is no key of the toolkit's.
+    h.Press('0', forms::kCtrlMask);
+    EXPECT_EQ(r.image_width, 300);
+    EXPECT_EQ(r.image_height, 300);
+    EXPECT_EQ(r.fit.scale, 1);
   }
-  h.Press('0', forms::kCtrlMask); // the natural size again
-  EXPECT_EQ(r.image_width, 300);
-  EXPECT_EQ(r.fit.scale, 1);
 }
 
 } // namespace

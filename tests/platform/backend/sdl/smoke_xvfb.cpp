@@ -210,38 +210,34 @@ TEST(SdlInput, TextInputIsOffUntilATextBoxAsksAndEndsWithItsWindow) {
 TEST(SdlWindows, FramesAsAskedNoMinMaxBoxesAndHiddenUntilShown) {
   auto b = SdlBackend::Open(1);
   ASSERT_TRUE(b);
-  constexpr long kBorder = 2, kHandle = 4, kTitle = 8, kMenu = 16;
-  constexpr long kResize = 2, kMove = 4, kClose = 32;
+  constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
+  constexpr long kMove = 4, kClose = 32;
   struct Case {
     Frame frame;
     const char* caption;
-    bool close_box, resizable;
+    bool close_box;
     bool borderless;
     long functions, decorations; // -1: none asked for
   };
   // A titleless dialog gets a thin border from the window manager; nothing
-  // offers a minimise or maximise box.
-  for (const Case& c : {Case{Frame::None, "title", true, false, true, -1, -1},
-                        Case{Frame::FixedSingle, "title", true, false, false, kMove | kClose, kBorder | kTitle | kMenu},
-                        Case{Frame::FixedSingle, "title", true, true, false, kMove | kResize | kClose,
-                             kBorder | kTitle | kMenu | kHandle},
-                        Case{Frame::FixedDialog, "title", true, false, false, kMove | kClose, kBorder | kTitle | kMenu},
-                        Case{Frame::FixedDialog, "", false, false, false, kMove, kBorder},
-                        Case{Frame::FixedDialog, "", false, true, false, kMove | kResize, kBorder}}) {
+  // offers a minimise or maximise box, a resize handle or the resize function.
+  for (const Case& c : {Case{Frame::None, "title", true, true, -1, -1},
+                        Case{Frame::FixedSingle, "title", true, false, kMove | kClose, kBorder | kTitle | kMenu},
+                        Case{Frame::FixedDialog, "title", true, false, kMove | kClose, kBorder | kTitle | kMenu},
+                        Case{Frame::FixedDialog, "", false, false, kMove, kBorder}}) {
     WindowSpec spec;
     spec.caption = c.caption;
     spec.client_width = 30;
     spec.client_height = 20;
     spec.frame = c.frame;
     spec.close_box = c.close_box;
-    spec.resizable = c.resizable;
     const WindowId id = b->CreateWindow(spec);
     ASSERT_NE(id, 0u);
     const Uint32 flags = SDL_GetWindowFlags(b->NativeWindow(id));
     SCOPED_TRACE(::testing::Message() << "frame " << static_cast<int>(c.frame) << " caption \"" << c.caption << "\"");
     EXPECT_EQ((flags & SDL_WINDOW_BORDERLESS) != 0, c.borderless);
     EXPECT_FALSE(flags & SDL_WINDOW_SHOWN);
-    EXPECT_EQ((flags & SDL_WINDOW_RESIZABLE) != 0, c.resizable);
+    EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_OPENGL);
     if (c.functions >= 0) {
       const testing::DesktopHints hints = testing::ReadHints(b->NativeWindow(id));

@@ -2,12 +2,15 @@
 # The program in real windows under a real window manager (openbox), on an
 # X server started by xvfb-run, driven by xdotool and photographed with
 # ImageMagick. One scenario a run:
-#   window_manager_xvfb.sh PROGRAM OUT_DIR fullscreen|resize|focus|version|hover
+#   window_manager_xvfb.sh PROGRAM OUT_DIR fullscreen|fixed|nowm|focus|version|hover
 # fullscreen (a 1920x1080 screen): F11 fills the screen at 2x centred on
 #   black; a click at a doubled position reaches the stage and the settings
-#   dialog opens over the player at 2x; Alt+Enter gives the window back.
-# resize (1920x1200): the player resized to 1300x1100 shows a 2x picture
-#   centred on black; Ctrl+0 brings back its own size.
+#   dialog opens over the player at 2x; Alt+Enter is Enter, F11 gives the
+#   window back.
+# fixed (1920x1200): the player and the title menu keep their size when
+#   asked for another, and tell the window manager so.
+# nowm (1920x1080, no window manager): F11 fills the screen by itself at 2x,
+#   and a second F11 gives the window back as it was.
 # focus: with another client holding the keyboard, the name entry opens
 #   without taking it.
 # version: the version box's title is not cut by the window manager.
@@ -39,13 +42,15 @@ fail() {
   exit 1
 }
 
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-for i in $(seq 1 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+if [ "$scenario" != nowm ]; then
+  openbox >"$work/openbox.log" 2>&1 &
+  wm=$!
+  for i in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+fi
 
 # The program runs from a copy of its folder, so a scenario can give it a
 # story of its own, with an empty settings store.
@@ -149,24 +154,53 @@ fullscreen)
   xdotool mousemove --window "$dialog" 296 552 click 1
   wait_for bash -c "! xdotool getwindowname $dialog >/dev/null 2>&1 || ! xdotool search --onlyvisible --pid $pid | grep -qx $dialog" ||
     fail "OK at its doubled place did not close the settings dialog"
+  # Alt+Enter is Enter: the story moves on and the screen stays filled.
+  import -window root "$work/before-enter.png"
   xdotool key --window "$player" alt+Return
-  wait_for size_is "$player" 605x521 || fail "Alt+Enter left the player at $(window_size "$player")"
+  sleep 0.5
+  wait_for has_blue_marker "$player" 34x32+1515+1019 || fail "no ▼ after Alt+Enter"
+  import -window root "$work/after-enter.png"
+  [ "$(differing "$work/after-enter.png" "$work/before-enter.png")" != 0 ] || fail "Alt+Enter did not move the story on"
+  size_is "$player" 1920x1080 || fail "Alt+Enter left fullscreen"
+  xdotool key --window "$player" F11
+  wait_for size_is "$player" 605x521 || fail "F11 left the player at $(window_size "$player")"
   wait_for stored 0 || fail "leaving fullscreen was not stored"
   ;;
-resize)
+fixed)
+  start_player
+  # The desktop is told the size cannot change: its least and most are the size.
+  for id in "$title" "$player"; do
+    hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+    min=$(echo "$hints" | sed -n 's/.*minimum size: *//p')
+    max=$(echo "$hints" | sed -n 's/.*maximum size: *//p')
+    [ -n "$min" ] && [ "$min" = "$max" ] || fail "window $id may be resized: $hints"
+  done
+  xdotool windowsize "$player" 1300 1100
+  xdotool windowsize "$title" 900 900
+  sleep 0.5
+  size_is "$player" 605x521 || fail "the player took the size $(window_size "$player")"
+  size_is "$title" 300x300 || fail "the title menu took the size $(window_size "$title")"
+  xdotool key --window "$player" ctrl+0
+  sleep 0.3
+  size_is "$player" 605x521 || fail "Ctrl+0 changed the player to $(window_size "$player")"
+  ;;
+nowm)
   start_player
   shot "$player" "$work/windowed.png"
-  xdotool windowsize "$player" 1300 1100
-  wait_for size_is "$player" 1300x1100 || fail "the player did not take the size 1300x1100"
+  read -r wx wy < <(window_place "$player")
+  xdotool key --window "$player" F11
+  wait_for size_is "$player" 1920x1080 || fail "F11 left the player at $(window_size "$player") with no window manager"
   sleep 0.5
-  shot "$player" "$out/wm-resized.png"
-  # 1210 x 1042 centred in 1300 x 1100: from 45, 29.
-  convert "$out/wm-resized.png" -crop 1210x1042+45+29 +repage -sample 50% "$work/halved.png"
-  [ "$(differing "$work/halved.png" "$work/windowed.png")" = 0 ] || fail "the resized picture is not the window at 2x from 45,29"
-  [ "$(pixel "$out/wm-resized.png" 44 500)" = 0,0,0 ] && [ "$(pixel "$out/wm-resized.png" 650 28)" = 0,0,0 ] ||
-    fail "the border around the picture is not black"
-  xdotool key --window "$player" ctrl+0
-  wait_for size_is "$player" 605x521 || fail "Ctrl+0 left the player at $(window_size "$player")"
+  import -window root "$out/wm-nowm-fullscreen.png"
+  convert "$out/wm-nowm-fullscreen.png" -crop 1210x1042+355+19 +repage -sample 50% "$work/halved.png"
+  [ "$(differing "$work/halved.png" "$work/windowed.png")" = 0 ] ||
+    fail "with no window manager the fullscreen picture is not the window at 2x from 355,19"
+  xdotool key --window "$player" F11
+  wait_for size_is "$player" 605x521 || fail "the second F11 left the player at $(window_size "$player")"
+  sleep 0.5
+  [ "$(window_place "$player")" = "$wx $wy " ] || fail "the player came back at $(window_place "$player"), not $wx $wy"
+  shot "$player" "$work/again.png"
+  [ "$(differing "$work/again.png" "$work/windowed.png")" = 0 ] || fail "the player's picture is not as before fullscreen"
   ;;
 focus)
   # A story that waits 3 seconds and then asks for the first hero's name.
