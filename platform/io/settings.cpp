@@ -224,6 +224,30 @@ Load LoadFile(const std::string& path, KeyFile* out, std::string* why) {
   return Load::Parsed;
 }
 
+// The file as the key file writes it, with blank lines only between groups.
+// A key file keeps the blank line that parts a group from the next as part
+// of the first, and a key added to that group later goes below it: without
+// this, every new key of [setting] would bring a blank line of its own once
+// another group follows it. Comments stay with the line they stand above.
+std::string OneBlankLineBetweenGroups(std::string_view data) {
+  std::string out, comments;
+  while (!data.empty()) {
+    const std::size_t end = data.find('\n');
+    const std::string_view line = data.substr(0, end);
+    data.remove_prefix(end == data.npos ? data.size() : end + 1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == line.npos) continue;
+    if (line[first] == '#') {
+      comments.append(line).append("\n");
+      continue;
+    }
+    if (line.front() == '[' && !out.empty()) out += '\n';
+    out.append(comments).append(line).append("\n");
+    comments.clear();
+  }
+  return out + comments;
+}
+
 // Renames from to to unless to exists; false when it exists or fails.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -416,8 +440,9 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
     g_key_file_set_value(keys.get(), group.c_str(), name.c_str(), escaped.c_str());
     gsize length = 0;
     gchar* data = g_key_file_to_data(keys.get(), &length, nullptr);
-    SaveResult replaced = ReplaceFile(paths, std::string_view(data, length));
+    const std::string tidy = OneBlankLineBetweenGroups(std::string_view(data, length));
     g_free(data);
+    SaveResult replaced = ReplaceFile(paths, tidy);
     return replaced;
   }();
   // A run of writes failing alike (the six options of one save) is said once.

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/io/settings.h"
+#include "state/preferences.h"
 #include "tests/support/fresh_process.h"
 
 namespace {
@@ -179,3 +181,46 @@ TEST(SpriteList, FindSpriteSlotTakesTheFirstMatchOrTheSpareHolder) {
 }
 
 } // namespace
+
+// The writes of a new game played through chapter 1: a hero's name, the
+// settings dialog's OK after the prologue, the two chapter ends. With
+// preference writes before, between and after them, [setting] keeps the
+// exact bytes it has without them.
+TEST_F(Module1Test, PreferenceWritesLeaveTheSettingGroupByteForByte) {
+  const auto play = [&](const std::function<void(int)>& between) {
+    fs::remove_all(io::SettingsFilePath(kAppName));
+    ResetGameState();
+    between(0);
+    SaveHeroName(1, u"リク");
+    between(1);
+    SaveSettings(); // the settings dialog's OK at the end of the prologue
+    between(2);
+    WriteChapterNo(1);
+    SaveSettings();
+    between(3);
+    WriteChapterNo(2);
+    SaveSettings();
+    between(4);
+    // The group's lines, without the blank line that parts it from the next.
+    const std::string text = FileText();
+    EXPECT_EQ(text.find("\n\n\n"), std::string::npos) << text;
+    const std::size_t start = text.find("[setting]");
+    const std::size_t end = text.find("\n\n[", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+  };
+  const std::string plain = play([](int) {});
+  EXPECT_EQ(plain.find("\n\n"), std::string::npos) << plain;
+  // [preferences] after [setting], then before it.
+  int volume = 100;
+  const std::string with_volume = play([&](int step) {
+    if (step > 0) WriteVolume(volume -= 10);
+  });
+  EXPECT_EQ(with_volume, plain) << FileText();
+  const std::string with_all = play([&](int step) {
+    WriteVolume(50 + step);
+    WriteFullscreen(step % 2 == 1);
+    WriteSelfVoicing(step % 2 == 0);
+  });
+  EXPECT_EQ(with_all, plain) << FileText();
+  EXPECT_NE(FileText().find("Volume=54"), std::string::npos) << FileText();
+}
