@@ -127,12 +127,14 @@ backend::Millis Application::NextDeadline() const {
   return next;
 }
 
-void Application::RunOnce(bool block) {
+void Application::RunReady() {
   RunPosted();
   RunDueTimers();
   PaintAll();
-  if (ending_) return;
-  const backend::Millis deadline = !posted_.empty() || !block ? backend_.Now() : NextDeadline();
+}
+
+void Application::WaitAndRun() {
+  const backend::Millis deadline = !posted_.empty() ? backend_.Now() : NextDeadline();
   // About to wait: the fonts this window needed are found by now, and the
   // memory freed with fontconfig's goes back to the system at once.
   if (deadline > backend_.Now() && gdi::ReleaseFontLookup()) malloc_trim(0);

@@ -82,15 +82,25 @@ public:
   Window* FindWindow(backend::WindowId id) const;
   Window* FindWindow(std::string_view name) const; // newest first
 
-  // Runs the loop until done() holds or the program ends.
+  // Runs the loop until done() holds or the program ends. done() is asked
+  // again before each wait: a timer that unloads the last window (or the
+  // window a modal loop waits for) ends the loop at once instead of leaving
+  // it waiting for an event that no window is left to take.
   template <class Pred>
   void RunUntil(Pred done) {
-    while (!ending_ && !done()) RunOnce(true);
+    while (!ending_ && !done()) {
+      RunReady();
+      if (ending_ || done()) return;
+      WaitAndRun();
+    }
   }
 
 private:
   friend class Window;
-  void RunOnce(bool block);
+  // One turn of the loop: what is ready now (posted tasks, due timers,
+  // painting), then a wait for the next event or timer deadline.
+  void RunReady();
+  void WaitAndRun();
   void RunPosted();
   backend::Millis NextDeadline() const;
   void Dispatch(const backend::Event& e);
