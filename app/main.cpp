@@ -40,10 +40,11 @@ int main(int argc, char** argv) {
   player::StartFullscreen(options.fullscreen);
   if (options.chapter) {
     // A story author's jump into a chapter: the player alone, no title menu.
+    player::HoldWritesForJumpIn(options.line);
     player::Form1 player;
     player::PrepareJumpIn(player, *options.chapter, options.line);
     application.Run(player);
-    return 0;
+    return player.jump_in_failed() ? 1 : 0;
   }
   app::Form0 menu;
   application.Run(menu);

@@ -21,10 +21,12 @@ void Form1::OpenChapter(std::int16_t chapter) {
     const std::string shown = path ? *path : io::AppFolder() + name;
     diag::Report(shown, "the chapter file cannot be opened; the player closes", why);
     forms::MsgBox(u"シナリオファイルを開けません。\r\n" + io::Utf8ToUtf16(shown), kPlayerCaption);
+    if (jump_in_pending_) jump_in_failed_ = true;
     Unload();
     return;
   }
   chapter_path_ = *path;
+  jump_in_pending_ = false;
   if (jump_in_line_ > 0) {
     JumpIn(); // once: the next chapter plays from its start
     return;

@@ -58,6 +58,11 @@ public:
   void RequestLoad(saves::SaveData save);
   bool load_requested() const { return load_request_.has_value(); }
   std::optional<saves::SaveData> TakeLoadRequest();
+  // A jump into a chapter (jump_in.cpp): when the jumped chapter cannot be
+  // opened, or ends before the line, the player says so and closes, and the
+  // jump counts as failed.
+  void MarkJumpIn() { jump_in_pending_ = true; }
+  bool jump_in_failed() const { return jump_in_failed_; }
 
   // ---- stage ----
   void ShowBackground(std::int16_t n);
@@ -174,6 +179,8 @@ private:
   std::string chapter_path_;
   int jump_in_line_ = 0;
   std::optional<saves::SaveData> load_request_;
+  bool jump_in_pending_ = false;
+  bool jump_in_failed_ = false;
   std::unique_ptr<Comforts> comforts_;
 };
 

@@ -16,15 +16,21 @@ constexpr std::int16_t kInstantSpeed = 3;
 
 } // namespace
 
+void HoldWritesForJumpIn(std::optional<int> line) {
+  if (line) io::HoldSettingWrites(true);
+}
+
 void PrepareJumpIn(Form1& player, int chapter, std::optional<int> line) {
   // What the title menu's load sets up, for it is not shown.
   DrawEffect::mask_mode = -1;
   DrawEffect::mask_color = gdi::RGB(255, 0, 128);
+  // Held before the first read: a file that does not parse stays as it is.
+  HoldWritesForJumpIn(line);
   Module1::LoadSettings();
   Module1::chapter_no = std::int16_t(chapter);
   Module1::replay_mode = 1;
+  player.MarkJumpIn();
   if (!line) return;
-  io::HoldSettingWrites(true);
   player.JumpInAt(*line);
   diag::Report("lumina_nocturne", "chapter " + std::to_string(chapter) + " from line " + std::to_string(*line),
                "nothing is written to the settings file in this run");
@@ -50,8 +56,12 @@ void Form1::JumpIn() {
   }
   Module1::message_speed = speed;
   if (!is_loaded()) return;
-  if (io::FileEof(kChapterChannel))
-    diag::Report(chapter_path_, "the chapter ends before line " + std::to_string(target));
+  if (io::FileEof(kChapterChannel)) {
+    diag::Report(chapter_path_, "the chapter ends before line " + std::to_string(target) + "; the player closes");
+    jump_in_failed_ = true;
+    Unload();
+    return;
+  }
   if (Pump()) ReadOn();
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,13 @@ std::string g_unreadable_said;
 // The same for the last write that failed.
 std::string g_unwritable_said;
 std::atomic<bool> g_writes_held{false};
+// While writes are held: what they would have written, read back in place
+// of the file's value (app, section, key joined by NULs).
+std::map<std::string, std::u16string> g_held_values;
+
+std::string HeldKey(std::string_view app, std::string_view section, std::string_view key) {
+  return std::string(app) + '\0' + std::string(section) + '\0' + std::string(key);
+}
 
 struct KeyFileDeleter {
   void operator()(GKeyFile* k) const { g_key_file_free(k); }
@@ -368,6 +376,10 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
     Report(app, section, key, why);
     return std::u16string(default_value);
   }
+  if (g_writes_held) {
+    std::lock_guard lock(g_folder_mutex);
+    if (const auto it = g_held_values.find(HeldKey(app, section, key)); it != g_held_values.end()) return it->second;
+  }
   const Paths paths = PathsFor(app);
   KeyFile keys;
   std::string why;
@@ -385,6 +397,8 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
     return std::u16string(default_value);
   }
   case Load::Corrupt: {
+    // Held, the file stays where it is (and no lock file is made): the defaults.
+    if (g_writes_held) return std::u16string(default_value);
     // Look again under the lock: a writer may have replaced the file since.
     FileLock lock(paths.lock);
     if (!lock.held()) return std::u16string(default_value);
@@ -405,15 +419,23 @@ std::u16string GetSetting(std::string_view app, std::string_view section, std::s
   return value;
 }
 
-void HoldSettingWrites(bool held) { g_writes_held = held; }
 bool SettingWritesHeld() { return g_writes_held; }
+void HoldSettingWrites(bool held) {
+  std::lock_guard lock(g_folder_mutex);
+  if (!held) g_held_values.clear();
+  g_writes_held = held;
+}
 
 SaveResult SaveSetting(std::string_view app, std::string_view section, std::string_view key,
                        std::u16string_view value) {
-  if (g_writes_held) return {};
   if (const char* why = CheckNames(app, section, key)) {
     Report(app, section, key, why);
     return SaveResult{false, std::string(), why, EINVAL};
+  }
+  if (g_writes_held) {
+    std::lock_guard lock(g_folder_mutex);
+    g_held_values[HeldKey(app, section, key)] = std::u16string(value);
+    return {};
   }
   const Paths paths = PathsFor(app);
   const SaveResult result = [&]() -> SaveResult {

@@ -44,8 +44,12 @@ struct SaveResult {
 };
 SaveResult SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::u16string_view value);
 
-// While held, SaveSetting writes nothing and says nothing: a run that must
-// leave the settings file as it found it (jumping into a chapter to try it).
+// While held, SaveSetting writes nothing and says nothing, and nothing is
+// created, renamed or locked (a file that does not parse reads as the
+// defaults and stays where it is): a run that must leave the settings folder
+// as it found it (jumping into a chapter to try it). The values written
+// meanwhile are kept in memory and read back, so the run still sees its own
+// changes; releasing the hold forgets them, holding again keeps them.
 void HoldSettingWrites(bool held);
 bool SettingWritesHeld();
 

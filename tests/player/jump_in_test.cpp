@@ -2,11 +2,15 @@
 // shows, and nothing of the run reaches the settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/diag/diagnostics.h"
 #include "platform/io/text_file.h"
 #include "player/jump_in.h"
+#include "state/preferences.h"
 #include "tests/player/player_fixture.h"
 
 namespace player_test {
@@ -110,7 +114,81 @@ TEST_F(JumpInTest, ShowsWhatPlayingToTheLineShowsAndWritesNothing) {
   }
   EXPECT_EQ(Module1::chapter_no, 4) << "the chapter ended and play went on";
   EXPECT_EQ(StoreFile(), store_before);
+  EXPECT_FALSE(jumped.jump_in_failed());
 }
+
+// A jump that cannot be carried out is told, and the player, the program's
+// only window, closes: the program ends (with the failure for its exit
+// status) instead of waiting with no window.
+TEST_F(JumpInTest, AJumpThatCannotBeCarriedOutEndsTheProgram) {
+  fs::remove(app_ + "/dat/s04");
+  fs::create_directories(app_ + "/dat/s04");
+  Module1::WriteChapterNo(3);
+  struct Case {
+    int chapter;
+    std::optional<int> line;
+    bool box; // "シナリオファイルを開けません" first
+  };
+  for (const Case& c : {Case{2, std::nullopt, true},   // no dat/s02
+                        Case{4, 2, true},              // dat/s04 is a folder
+                        Case{3, 60, false},            // the chapter has 12 lines
+                        Case{3, 1073741824, false}}) { // far beyond them
+    SCOPED_TRACE(testing::Message() << "--chapter " << c.chapter << " --line " << c.line.value_or(0));
+    test_support::UiHarness run;
+    player::Form1& jumped = run.Make<player::Form1>();
+    player::PrepareJumpIn(jumped, c.chapter, c.line);
+    run.Start(jumped);
+    if (c.box) {
+      ASSERT_TRUE(run.RunUntil([&] { return run.MsgBox() != nullptr; }, 2000, "the message box"));
+      run.AnswerMsgBox();
+    }
+    const backend::Millis after_ok = run.Now();
+    EXPECT_TRUE(run.RunUntil([&] { return run.finished(); }, 2000, "the end of the program"));
+    EXPECT_LE(run.Now() - after_ok, 2000);
+    EXPECT_TRUE(jumped.jump_in_failed());
+    test_support::ResetToFreshProcess();
+    io::SetAppFolder(app_);
+    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+  }
+}
+
+// With a line, the run leaves the settings folder as it found it, even a
+// file that does not parse; the volume keys step from what they last set.
+class JumpInStoreTest : public JumpInTest {
+protected:
+  void JumpWith(const std::string& stored, const std::vector<int>& volumes_expected) {
+    const fs::path folder = fs::path(io::SettingsFilePath(Module1::kAppName)).parent_path();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "settings.ini", std::ios::binary) << stored;
+    player::HoldWritesForJumpIn(10); // as the program does, before the player is made
+    player::Form1& jumped = h.Make<player::Form1>();
+    player_ = &jumped;
+    opener_ = &h.Make<forms::Window>("Form0");
+    h.Start(*opener_);
+    OnProgram([&] {
+      player::PrepareJumpIn(jumped, 3, 10);
+      jumped.ShowModal(opener_);
+    });
+    ASSERT_TRUE(RunUntilWaiting());
+    std::vector<int> volumes;
+    for (std::size_t i = 0; i < volumes_expected.size(); ++i) {
+      h.Press(forms::key::Plus);
+      volumes.push_back(Module1::ReadPreferences().volume);
+    }
+    EXPECT_EQ(volumes, volumes_expected);
+    h.Click(jumped.main);
+    h.Click(settings_dialog->Command1); // its OK saves the options
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.ini"}) << "nothing created or renamed";
+    EXPECT_EQ(StoreFile(), stored);
+  }
+};
+
+TEST_F(JumpInStoreTest, AFileThatDoesNotParseStaysWhereItIs) { JumpWith("[setting\nChapter_no=3\n", {100, 100}); }
+
+TEST_F(JumpInStoreTest, TheVolumeKeysStepFromTheirLastStep) { JumpWith("[preferences]\nVolume=50\n", {60, 70, 80}); }
 
 } // namespace
 } // namespace player_test
