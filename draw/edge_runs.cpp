@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "draw/vector_rows.h"
+#include "platform/gdi/rows/equal_rows.h"
 
 namespace DrawEffect::detail {
 
@@ -71,10 +71,10 @@ std::shared_ptr<const EdgeRuns> FindEdgeRuns(int width, int height, ImageRows& i
   bool above_in_sets = false; // the same for the row above, as in_sets below
   for (int j = 0; j < height; ++j) {
     const std::uint32_t* row = image.Row(j);
-    if (j == 0) found->colour = row[0] & kRgb;
+    if (j == 0) found->colour = row[0] & 0xFFFFFFu;
     const std::uint32_t b = std::uint32_t(runs.size());
     first[std::size_t(j)] = b;
-    EqualBits(row, width, found->colour, bits.data());
+    gdi::rows::EqualBits(row, width, found->colour, bits.data());
     SetRuns(bits.data(), width, &runs);
     const std::uint32_t e = std::uint32_t(runs.size());
     set_of.resize(e, -1);

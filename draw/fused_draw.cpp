@@ -2,7 +2,7 @@
 // raster path makes six whole-rectangle passes through a colour buffer S of
 // W x H (the picture stretched or mirrored into it) and its mask; this one
 // reads S's pixels straight from the picture by the same nearest-neighbour
-// rule and selects, eight pixels at a time.
+// rule and puts its opaque pixels with the transparent rows of platform/gdi/rows.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,14 +12,9 @@
 #include "draw/fused_effects.h"
 #include "draw/picture_edge_runs.h"
 #include "draw/transparency_rows.h"
-#include "draw/vector_rows.h"
-#include "draw/wide_effect_rows.h"
 #include "draw/working_parts.h"
+#include "platform/gdi/rows/transparent_rows.h"
 #include "platform/gdi/stretch_rule.h"
-
-#if defined(__x86_64__)
-#include "draw/avx512_intrinsics.h"
-#endif
 
 namespace DrawEffect::detail {
 
@@ -27,74 +22,10 @@ using namespace gdi;
 
 namespace {
 
+using Word = std::uint32_t;
+
 // Colour rows hold 0x00RRGGBB.
 inline Word PixelOf(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
-
-// dest[i] = picture[i] (mirrored: picture[-i]) unless that is the key colour.
-template <bool kMirrored>
-__attribute__((always_inline)) inline void DrawRow(Word* dest, const Word* picture, int n, Word key) {
-  const Words8 keys = Splat(key), rgb = Splat(kRgb);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Words8 p = Load8(kMirrored ? picture - i - 7 : picture + i);
-    if constexpr (kMirrored) p = __builtin_shufflevector(p, p, 7, 6, 5, 4, 3, 2, 1, 0);
-    const Words8 keep = Where((p & rgb) == keys);
-    Store8(dest + i, (Load8(dest + i) & keep) | (p & ~keep));
-  }
-  for (; i < n; ++i) {
-    const Word p = kMirrored ? picture[-i] : picture[i];
-    if ((p & kRgb) != key) dest[i] = p;
-  }
-}
-
-LN_VECTOR_CLONES void DrawRowForward8(Word* dest, const Word* picture, int n, Word key) {
-  DrawRow<false>(dest, picture, n, key);
-}
-LN_VECTOR_CLONES void DrawRowMirrored8(Word* dest, const Word* picture, int n, Word key) {
-  DrawRow<true>(dest, picture, n, key);
-}
-
-#if defined(__x86_64__)
-// Sixteen pixels a step; only the opaque ones are stored.
-template <bool kMirrored>
-__attribute__((target("avx512f"))) void DrawRow16(Word* dest, const Word* picture, int n, Word key) {
-  const __m512i keys = _mm512_set1_epi32(int(key)), rgb = _mm512_set1_epi32(int(kRgb));
-  const __m512i reversed = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    __m512i p = _mm512_loadu_si512(static_cast<const void*>(kMirrored ? picture - i - 15 : picture + i));
-    if constexpr (kMirrored) p = _mm512_permutexvar_epi32(reversed, p);
-    _mm512_mask_storeu_epi32(dest + i, _mm512_test_epi32_mask(_mm512_xor_si512(p, keys), rgb), p);
-  }
-  for (; i < n; ++i) {
-    const Word p = kMirrored ? picture[-i] : picture[i];
-    if ((p & kRgb) != key) dest[i] = p;
-  }
-}
-#endif
-
-void DrawRowForward(Word* dest, const Word* picture, int n, Word key) {
-#if defined(__x86_64__)
-  if (RowsInUse(RowKind::Avx512)) return DrawRow16<false>(dest, picture, n, key);
-#endif
-  DrawRowForward8(dest, picture, n, key);
-}
-void DrawRowMirrored(Word* dest, const Word* picture, int n, Word key) {
-#if defined(__x86_64__)
-  if (RowsInUse(RowKind::Avx512)) return DrawRow16<true>(dest, picture, n, key);
-#endif
-  DrawRowMirrored8(dest, picture, n, key);
-}
-// out[2i] = out[2i + 1] = in[i] for i < n; out holds 2n words and 8 spare.
-LN_VECTOR_CLONES void DoubleRow(const Word* in, int n, Word* out) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const Words8 v = Load8(in + i);
-    Store8(out + 2 * i, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
-    Store8(out + 2 * i + 8, __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
-  }
-  for (; i < n; ++i) out[2 * i] = out[2 * i + 1] = in[i];
-}
 
 // Rows of the colour buffer S, straight from the picture where a row of S is
 // one of its rows, else gathered once per picture row.
@@ -124,7 +55,7 @@ public:
     const Word* in = PictureRowPixels(j);
     if (direct_) return in;
     if (PictureRow(j) != gathered_row_) {
-      if (doubled_) DoubleRow(in, g_.natural_width, gathered_.data());
+      if (doubled_) rows::DoubleColumns(in, g_.natural_width, gathered_.data());
       else {
         const int* c = columns_.data();
         Word* out = gathered_.data();
@@ -189,32 +120,32 @@ bool DrawBitmapFused(HDC dest_dc, int x, int y, const BitmapGeometry& g, HANDLE 
   if (left >= right || top >= bottom) return true;
   const int n = int(right - left);
   const int column = int(left - x); // the region's column at `left`
-  BufferRows rows(picture, g);
+  BufferRows buffer(picture, g);
 
   if (mask_mode != -1) {
     // Pixels carry no top byte, so the opaque spans are plain copies, made
     // as the mask is found, while each row is at hand.
     CopySpans copy(dest, x, y, left, right, top, bottom);
     bool scanned = false;
-    const TransparencyRows mask(PictureEdgeRuns(AsBitmap(bitmap), g, rows, &copy, &scanned));
+    const TransparencyRows mask(PictureEdgeRuns(AsBitmap(bitmap), g, buffer, &copy, &scanned));
     if (scanned) return true;
     for (std::int64_t row = top; row < bottom; ++row) {
       const int j = int(row - y);
-      const Word* s = rows.Row(j);
+      const Word* s = buffer.Row(j);
       mask.ForOpaqueSpans(j, column, n, [&](int b, int e) { copy.Span(j, s, column + b, column + e); });
     }
     return true;
   }
 
-  const TransparencyRows mask(g.width, g.height, rows, false, PixelOf(ToRgb(mask_color)));
+  const TransparencyRows mask(g.width, g.height, buffer, false, PixelOf(ToRgb(mask_color)));
   const bool unit = g.width == g.natural_width;
   for (std::int64_t row = top; row < bottom; ++row) {
     const int j = int(row - y);
     Word* out = reinterpret_cast<Word*>(dest.row0 + row * dest.stride) + left;
     if (unit && g.mirrored) {
-      DrawRowMirrored(out, rows.PictureRowPixels(j) + (g.natural_width - 1 - column), n, mask.colour());
+      rows::DrawOpaqueMirrored(out, buffer.PictureRowPixels(j) + (g.natural_width - 1 - column), n, mask.colour());
     } else {
-      DrawRowForward(out, rows.Row(j) + column, n, mask.colour());
+      rows::DrawOpaque(out, buffer.Row(j) + column, n, mask.colour());
     }
   }
   return true;

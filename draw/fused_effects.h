@@ -5,9 +5,6 @@
 // the raster steps run instead. Internal to draw/ and its tests.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/gdi/gdi.h"
 
 namespace DrawEffect::detail {
@@ -15,15 +12,6 @@ namespace DrawEffect::detail {
 // Tests turn the one-pass paths off to prove them against the raster steps.
 void UseFusedPaths(bool on);
 bool FusedPathsOn();
-// And the vector rows, where the machine has them, to prove the narrower
-// ones: rows no wider than `widest` run.
-enum class RowKind { Portable, Avx2, Avx512 };
-void UseRowsUpTo(RowKind widest);
-// The kinds this machine runs, widest first.
-std::vector<RowKind> RowKindsHere();
-// Whether rows of `kind` run now: the machine has them and tests allow them.
-bool RowsInUse(RowKind kind);
-const char* NameOf(RowKind kind);
 
 enum class FusedEffect {
   FillKeyColor,

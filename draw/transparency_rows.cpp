@@ -4,23 +4,20 @@
 #include <cstring>
 #include <numeric>
 
-#include "draw/vector_rows.h"
+#include "platform/gdi/rows/equal_rows.h"
 
 namespace DrawEffect::detail {
 
-LN_VECTOR_CLONES void MarkEqual(const std::uint32_t* row, int n, std::uint32_t colour, std::uint32_t* out) {
-  MarkEqualRow(row, n, colour, out);
-}
-
 TransparencyRows::TransparencyRows(int width, int height, ImageRows& image, bool edge_mode, std::uint32_t key)
-    : edge_(edge_mode ? FindEdgeRuns(width, height, image) : nullptr), colour_(edge_ ? edge_->colour : key & kRgb) {}
+    : edge_(edge_mode ? FindEdgeRuns(width, height, image) : nullptr),
+      colour_(edge_ ? edge_->colour : key & 0xFFFFFFu) {}
 
 TransparencyRows::TransparencyRows(std::shared_ptr<const EdgeRuns> runs)
     : edge_(std::move(runs)), colour_(edge_->colour) {}
 
 void TransparencyRows::Fill(int j, const std::uint32_t* row, int i0, int n, std::uint32_t* out) const {
   if (!edge_) {
-    MarkEqual(row, n, colour_, out);
+    gdi::rows::MarkEqual(row, n, colour_, out);
     return;
   }
   std::memset(out, 0, sizeof(std::uint32_t) * std::size_t(n));

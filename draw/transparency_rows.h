@@ -46,7 +46,4 @@ private:
   std::uint32_t colour_;
 };
 
-// out[k] = all ones where (row[k] & 0xFFFFFF) == colour.
-void MarkEqual(const std::uint32_t* row, int n, std::uint32_t colour, std::uint32_t* out);
-
 } // namespace DrawEffect::detail

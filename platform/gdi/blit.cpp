@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/gdi/blit_rows.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/rop.h"
+#include "platform/gdi/rows/raster_rows.h"
 #include "platform/gdi/stretch_rule.h"
 
 namespace gdi {
@@ -23,6 +23,20 @@ using u32 = std::uint32_t;
 using u8 = std::uint8_t;
 
 bool fast_rops = true;
+
+RowKind KindOf(unsigned index) {
+  switch (index) {
+  case RopIndex(SRCCOPY): return RowKind::kCopy;
+  case RopIndex(SRCAND): return RowKind::kAnd;
+  case RopIndex(SRCPAINT): return RowKind::kPaint;
+  case RopIndex(SRCINVERT): return RowKind::kXor;
+  case RopIndex(DSTANDNOTSRC): return RowKind::kAndNot;
+  case RopIndex(NOTSRCCOPY): return RowKind::kNotCopy;
+  case RopIndex(DSTINVERT): return RowKind::kInvert;
+  case RopIndex(PATCOPY): return RowKind::kPatCopy;
+  default: return RowKind::kGeneral;
+  }
+}
 
 // ---- bringing source pixels into the destination's terms ----
 
@@ -311,7 +325,7 @@ void RunBitsOntoColour(const Surface& d, const Surface& s, const Mapping& m, Row
 
 void RunColour(const Surface& d, const Surface* s, const Mapping& m, unsigned index) {
   Bitmap& db = *d.bitmap;
-  const RowKind kind = fast_rops ? rows::KindOf(index) : RowKind::kGeneral;
+  const RowKind kind = fast_rops ? KindOf(index) : RowKind::kGeneral;
   const bool direct = db.bits_per_pixel == 32;
   const int src_bpp = s ? s->bitmap->bits_per_pixel : 0;
   if (direct && src_bpp == 1 && m.forward &&
@@ -358,7 +372,7 @@ void RunMono(const Surface& d, const Surface* s, const Mapping& m, unsigned inde
   scratch.source.resize(std::size_t(m.width));
   const u8 pattern = IsLight(d.brush) ? 0xFF : 0x00;
   const RowArgs<u8> args{MakeKernel<u8>(index, pattern, 0xFF), pattern, 0xFF};
-  const RowKind kind = fast_rops ? rows::KindOf(index) : RowKind::kGeneral;
+  const RowKind kind = fast_rops ? KindOf(index) : RowKind::kGeneral;
   const RowFn<u8> fn = fast_rops ? rows::MonoRow(kind) : rows::ReferenceMonoRow();
   // A colour copy is compared straight into the destination's bytes.
   const bool pack_straight = kind == RowKind::kCopy && s->bitmap->colour();
@@ -443,7 +457,7 @@ bool StretchSurface(const Surface& dest, int x, int y, int width, int height, co
     if (!snapshot) return false;
     source.bitmap = snapshot.get();
   }
-  if (uses_source && fast_rops && rows::KindOf(index) == RowKind::kCopy &&
+  if (uses_source && fast_rops && KindOf(index) == RowKind::kCopy &&
       TakeWholeCopy(*dest.bitmap, *source.bitmap, m, width, height, src_width, src_height))
     return true;
   if (dest.bitmap->colour()) RunColour(dest, uses_source ? &source : nullptr, m, index);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/rows/raster_rows.h"
 
 namespace gdi {
 
@@ -28,20 +29,7 @@ extern const RopEntry kRopTable[256];
 void UseFastRops(bool on);
 bool FastRopsOn();
 
-// The vectors the row loops run on: 64-byte AVX-512, 32-byte AVX2, or the
-// default instruction set. The widest the machine has is used; tests step
-// down to prove each narrower one too.
-enum class RowVectors { kPortable, kAvx2, kAvx512 };
-RowVectors WidestRowVectors();
-void UseRowVectors(RowVectors widest); // no wider than WidestRowVectors()
-
-// Any operation on one bit of D is D AND a XOR x; for a fixed pattern word the
-// pair depends only on the source bit, so a row costs a few logic ops a word.
-template <class T>
-struct RopKernel {
-  T and0, xor0; // where the source bit is 0
-  T and1, xor1; // where it is 1
-};
+using rows::RopKernel;
 
 template <class T>
 RopKernel<T> MakeKernel(unsigned index, T pattern, T value_mask) {

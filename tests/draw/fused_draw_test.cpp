@@ -7,12 +7,14 @@
 
 #include "draw/bitmap_paths.h"
 #include "draw/fused_effects.h"
+#include "platform/gdi/rows/vector_set.h"
 #include "tests/draw/draw_fixture.h"
 
 namespace drawtest {
 namespace {
 
 using namespace DrawEffect::detail;
+using namespace gdi::rows;
 
 class FusedDraw : public DrawTest {};
 
@@ -46,10 +48,10 @@ TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
                                       << y << " as " << width << " x " << height << " on " << dw << " x " << dh
                                       << ", mask mode " << DrawEffect::mask_mode);
 
-    const std::vector<RowKind> kinds = RowKindsHere();
-    const RowKind kind = kinds[std::size_t(round) % kinds.size()];
-    UseRowsUpTo(kind);
-    SCOPED_TRACE(NameOf(kind));
+    const std::vector<VectorSet> sets = VectorSetsHere();
+    const VectorSet set = sets[std::size_t(round) % sets.size()];
+    UseVectorSet(set);
+    SCOPED_TRACE(NameOf(set));
     Picture picture(pw, ph, picture_pixels);
     BitmapGeometry g;
     ASSERT_TRUE(PlanBitmapDraw(picture.ref().handle, width, height, &g));
@@ -58,7 +60,7 @@ TEST_F(FusedDraw, GivesTheRasterPathsPixelsOnRandomPictures) {
     ASSERT_TRUE(DrawBitmapFused(fused.dc(), x, y, g, picture.ref().handle));
     ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), dw));
   }
-  UseRowsUpTo(RowKind::Avx512);
+  UseVectorSet(WidestVectorSet());
 }
 
 TEST_F(FusedDraw, LeavesToTheRasterPathWhatItCannotDraw) {

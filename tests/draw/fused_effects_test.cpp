@@ -6,31 +6,33 @@
 #include <random>
 
 #include "draw/fused_effects.h"
+#include "platform/gdi/rows/vector_set.h"
 #include "tests/draw/draw_fixture.h"
 
 namespace drawtest {
 namespace {
 
 using namespace DrawEffect;
-using DrawEffect::detail::NameOf;
-using DrawEffect::detail::RowKind;
-using DrawEffect::detail::RowKindsHere;
 using DrawEffect::detail::UseFusedPaths;
-using DrawEffect::detail::UseRowsUpTo;
+using gdi::rows::NameOf;
+using gdi::rows::UseVectorSet;
+using gdi::rows::VectorSet;
+using gdi::rows::VectorSetsHere;
+using gdi::rows::WidestVectorSet;
 
 class FusedEffects : public DrawTest {
 protected:
   void TearDown() override {
     UseFusedPaths(true);
-    UseRowsUpTo(RowKind::Avx512);
+    UseVectorSet(WidestVectorSet());
     DrawTest::TearDown();
   }
 };
 
-// TintGray and CrossFade have 256- and 512-bit rows where the machine allows
-// and portable ones elsewhere: each test of them runs every kind this
-// machine has.
-const std::vector<RowKind> kRowKinds = RowKindsHere();
+// The rows run at each vector set this machine has: the effects over them
+// are proved at every set too (tests/platform/gdi/rows proves each kernel
+// against its reference at every set, on every colour).
+const std::vector<VectorSet> kSets = VectorSetsHere();
 
 using Effect = std::function<void(gdi::HDC, int, int, int, int)>;
 
@@ -90,7 +92,7 @@ TEST_F(FusedEffects, GiveTheRasterStepsPixelsOnRandomRegions) {
     mask_mode = rng() % 2 ? -1 : 0;
     effect_color = rng() % 3 == 0 ? 0 : COLORREF(rng() & 0xFFFFFF);
     level = int(rng() % 257);
-    UseRowsUpTo(kRowKinds[std::size_t(round) % kRowKinds.size()]);
+    UseVectorSet(kSets[std::size_t(round) % kSets.size()]);
     for (const auto& [name, effect] : effects) {
       SCOPED_TRACE(::testing::Message() << "round " << round << ", " << name << " on (" << x << ", " << y << ", " << w
                                         << ", " << h << ") of " << cw << " x " << ch << ", mask mode " << mask_mode);
@@ -119,9 +121,9 @@ TEST_F(FusedEffects, TintGrayRoundsLikeTheRasterStepsOnEveryTie) {
   UseFusedPaths(false);
   TintGray(raster.dc(), 0, 0, w, h);
   UseFusedPaths(true);
-  for (RowKind kind : kRowKinds) {
-    SCOPED_TRACE(NameOf(kind));
-    UseRowsUpTo(kind);
+  for (VectorSet set : kSets) {
+    SCOPED_TRACE(NameOf(set));
+    UseVectorSet(set);
     Canvas fused(w, h, pixels);
     TintGray(fused.dc(), 0, 0, w, h);
     EXPECT_TRUE(SamePixels(fused.Get(), raster.Get(), w));
@@ -140,11 +142,11 @@ TEST_F(FusedEffects, TintGrayScalesEveryGreyLevelByEveryEffectChannelValue) {
     UseFusedPaths(false);
     TintGray(raster.dc(), 0, 0, 256, 1);
     UseFusedPaths(true);
-    for (RowKind kind : kRowKinds) {
-      UseRowsUpTo(kind);
+    for (VectorSet set : kSets) {
+      UseVectorSet(set);
       Canvas fused(256, 1, greys);
       TintGray(fused.dc(), 0, 0, 256, 1);
-      ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), 256)) << NameOf(kind);
+      ASSERT_TRUE(SamePixels(fused.Get(), raster.Get(), 256)) << NameOf(set);
     }
   }
 }
@@ -167,9 +169,9 @@ TEST_F(FusedEffects, TintGrayAndCrossFadeGiveTheRasterStepsBitsOnOddSizes) {
   const std::pair<int, int> sizes[] = {{1, 1}, {3, 7}, {8, 1}, {9, 2}, {15, 3}, {601, 2}};
   for (const std::pair<int, int>& size : sizes)
     for (int mode : {-1, 0})
-      for (RowKind kind : kRowKinds) {
+      for (VectorSet set : kSets) {
         const int w = size.first, h = size.second;
-        SCOPED_TRACE(::testing::Message() << w << " x " << h << ", mask mode " << mode << ", " << NameOf(kind));
+        SCOPED_TRACE(::testing::Message() << w << " x " << h << ", mask mode " << mode << ", " << NameOf(set));
         mask_mode = mode;
         effect_color = COLORREF(rng() & 0xFFFFFF);
         const std::vector<std::uint32_t> dest = random_words(w * h), source = random_words(w * h);
@@ -187,7 +189,7 @@ TEST_F(FusedEffects, TintGrayAndCrossFadeGiveTheRasterStepsBitsOnOddSizes) {
           UseFusedPaths(false);
           effect(raster.dc());
           UseFusedPaths(true);
-          UseRowsUpTo(kind);
+          UseVectorSet(set);
           effect(fused.dc());
           ASSERT_TRUE(BitsOf(fused) == BitsOf(raster)) << "level " << level;
           if (w * h > 8) {
@@ -199,7 +201,8 @@ TEST_F(FusedEffects, TintGrayAndCrossFadeGiveTheRasterStepsBitsOnOddSizes) {
 
 // Every pair of destination and source channel values at every level, in
 // each of the three channels: column i and row j hold blue i over j, green j
-// over i and red i over 255 - j.
+// over i and red i over 255 - j. At the widest set: the rows test holds each
+// set's row to the reference on the same pairs.
 TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLevel) {
   Pixels dest_pixels, source_pixels;
   for (int j = 0; j < 256; ++j)
@@ -217,21 +220,20 @@ TEST_F(FusedEffects, CrossFadeBlendsLikeTheRasterStepsForEveryChannelPairAndLeve
     CrossFade(raster.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
     UseFusedPaths(true);
     const std::vector<std::uint32_t> want = BitsOf(raster);
-    for (RowKind kind : kRowKinds) {
-      UseRowsUpTo(kind);
-      gdi::BitBlt(fused.dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
-      CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
-      const std::vector<std::uint32_t> got = BitsOf(fused);
-      ASSERT_TRUE(want == got) << NameOf(kind);
-      if (level == 128) {
-        ASSERT_NE(BitsOf(start), got); // the blend did change pixels
-      }
+    gdi::BitBlt(fused.dc(), 0, 0, 256, 256, start.dc(), 0, 0, gdi::SRCCOPY);
+    CrossFade(fused.dc(), 0, 0, 256, 256, source.dc(), 0, 0, std::int16_t(level));
+    const std::vector<std::uint32_t> got = BitsOf(fused);
+    ASSERT_TRUE(want == got);
+    if (level == 128) {
+      ASSERT_NE(BitsOf(start), got); // the blend did change pixels
     }
   }
 }
 
 // Every colour, in sixteen strips of 2^20: the one-pass grey level takes the
-// integer sum where it cannot be a tie, so all of them are checked.
+// integer sum where it cannot be a tie, so all of them are checked. At the
+// widest set: the rows test holds each set's row to the reference on every
+// colour.
 TEST_F(FusedEffects, TintGrayGivesTheRasterStepsPixelsForEveryColour) {
   constexpr int kW = 4096, kH = 256;
   effect_color = RGB(255, 255, 255); // the tint is the grey level itself
@@ -248,12 +250,9 @@ TEST_F(FusedEffects, TintGrayGivesTheRasterStepsPixelsForEveryColour) {
     UseFusedPaths(true);
     const std::vector<std::uint32_t> want = BitsOf(raster);
     ASSERT_NE(want, colours); // the tint did change pixels
-    for (RowKind kind : kRowKinds) {
-      UseRowsUpTo(kind);
-      SetBits(fused, colours);
-      TintGray(fused.dc(), 0, 0, kW, kH);
-      ASSERT_TRUE(want == BitsOf(fused)) << NameOf(kind);
-    }
+    SetBits(fused, colours);
+    TintGray(fused.dc(), 0, 0, kW, kH);
+    ASSERT_TRUE(want == BitsOf(fused));
   }
 }
 

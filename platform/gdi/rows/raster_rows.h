@@ -1,17 +1,24 @@
 // Row loops of the block transfers: raster operations over words of colour
 // pixels or bytes of eight monochrome pixels, and the conversions between the
-// two formats. Internal to platform/gdi; blit.cpp picks one loop a call.
+// two formats. platform/gdi's blit.cpp picks one loop a call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gdi/rop.h"
-
 namespace gdi::rows {
 
 using u32 = std::uint32_t;
 using u8 = std::uint8_t;
+
+// Any operation on one bit of D is D AND a XOR x; for a fixed pattern word the
+// pair depends only on the source bit, so a row costs a few logic ops a word
+// (gdi::MakeKernel makes one from an operation's code).
+template <class T>
+struct RopKernel {
+  T and0, xor0; // where the source bit is 0
+  T and1, xor1; // where it is 1
+};
 
 template <class T>
 struct RowArgs {
@@ -30,9 +37,8 @@ struct RowRun {
 template <class T>
 using RowFn = void (*)(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run);
 
-// The operations with a loop of their own; every other takes the general one.
+// The raster operations with a loop of their own; every other takes the general one.
 enum class RowKind { kGeneral, kCopy, kAnd, kPaint, kXor, kAndNot, kNotCopy, kInvert, kPatCopy };
-RowKind KindOf(unsigned index);
 
 RowFn<u32> ColourRow(RowKind kind);
 RowFn<u8> MonoRow(RowKind kind);
@@ -51,9 +57,16 @@ void ExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run =
 void AndBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run = {});
 void OrBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run = {});
 
+// The same a word or a pixel at a time, with no vectors: the references.
+void ReferenceReverseCopy(u32* d, const u32* s, int n, RowRun run = {});
+void ReferenceExpandBits(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run = {});
+void ReferenceAndBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run = {});
+void ReferenceOrBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run = {});
+
 // Colour words packed into bits from bit `offset` of out[0] on: 1 where a
 // word equals `one` under the colour mask. The bytes written hold nothing else.
 // (`in` is the source of a run, `out` its destination.)
 void PackEquals(const u32* in, int n, u32 one, int offset, u8* out, RowRun run = {});
+void ReferencePackEquals(const u32* in, int n, u32 one, int offset, u8* out, RowRun run = {});
 
 } // namespace gdi::rows

@@ -1,18 +1,31 @@
-// Random transfers, each run twice: through the fast paths, and with them
-// off through the reference (a pixel at a time, a word at a time). Every
-// operation, format pairing, extent sign, scale, bit offset and clipping
-// case must give the same pixels.
+// Random transfers, each run twice: through the fast paths at each vector
+// set, and with them off through the reference (a pixel at a time, a word at
+// a time). Every operation, format pairing, extent sign, scale, bit offset
+// and clipping case must give the same pixels.
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/rop.h"
+#include "platform/gdi/rows/vector_set.h"
 #include "tests/platform/gdi/raster_fixture.h"
 
 namespace gdi {
 namespace {
 
-using FastPathTest = RasterTest;
+using rows::NameOf;
+using rows::UseVectorSet;
+using rows::VectorSet;
+using rows::VectorSetsHere;
+using rows::WidestVectorSet;
+
+class FastPathTest : public RasterTest {
+protected:
+  void TearDown() override {
+    UseVectorSet(WidestVectorSet());
+    RasterTest::TearDown();
+  }
+};
 
 // A few colours, so that colour-to-monochrome transfers meet the key often.
 constexpr COLORREF kPalette[] = {RGB(255, 0, 128), RGB(255, 255, 255), 0, RGB(12, 200, 77), RGB(255, 0, 129)};
@@ -115,23 +128,23 @@ TEST_F(FastPathTest, UpsideDownRowsAndBlackRunsMatchTheReference) {
       {32, 32, 100, 24, 100, 24, 0, 0, 100, 24, 0, 0, 100, 24, SRCPAINT, 0, key, white, 0, false, 8, true},
       {32, 32, 100, 24, 100, 24, 3, 0, 97, 24, 0, 23, 97, -24, SRCPAINT, 0, key, white, 0, false, 9, true},
   };
-  for (int set = 0; set <= int(WidestRowVectors()) && !HasFatalFailure(); ++set) {
-    UseRowVectors(RowVectors(set));
+  for (VectorSet set : VectorSetsHere()) {
+    if (HasFatalFailure()) break;
+    UseVectorSet(set);
     for (const Transfer& t : cases)
-      ExpectMatchesTheReference(t, "vectors " + std::to_string(set) + ", case " + std::to_string(t.seed));
+      ExpectMatchesTheReference(t, std::string(NameOf(set)) + ", case " + std::to_string(t.seed));
   }
-  UseRowVectors(WidestRowVectors());
 }
 
 // Every set of row loops the machine can run, each on its own transfers.
 TEST_F(FastPathTest, RandomTransfersMatchTheReference) {
-  for (int set = 0; set <= int(WidestRowVectors()) && !HasFatalFailure(); ++set) {
-    UseRowVectors(RowVectors(set));
-    std::mt19937 rng(20261224 + set);
+  for (VectorSet set : VectorSetsHere()) {
+    if (HasFatalFailure()) break;
+    UseVectorSet(set);
+    std::mt19937 rng(20261224 + unsigned(set));
     for (int i = 0; i < 10000 && !HasFatalFailure(); ++i)
-      ExpectMatchesTheReference(RandomTransfer(rng), "vectors " + std::to_string(set) + ", case " + std::to_string(i));
+      ExpectMatchesTheReference(RandomTransfer(rng), std::string(NameOf(set)) + ", case " + std::to_string(i));
   }
-  UseRowVectors(WidestRowVectors());
 }
 
 } // namespace

@@ -1,53 +1,22 @@
-// The row loops for one instruction set. blit_rows.cpp includes this file
-// once for each set, inside a namespace of the set's own and under its
-// target, so that every helper here is built for that set alone: hence no
-// include guard. Colour words take 64-byte vectors where the set has them;
-// monochrome rows (75 bytes across the stage) keep 32.
-// The including file defines GDI_ROWS_AVX512 or GDI_ROWS_AVX2 for those sets,
-// and gives u8, u32, RowArgs, RowFn, RowKind, RowRun, Step, Bit, kByteMasks, kRgbMask,
-// <cstring> and, on x86, <immintrin.h>.
+// The raster loops for one vector set, built once for each by each_set.h
+// (hence no include guard). Colour words take 64-byte vectors where the set
+// has them; monochrome rows (75 bytes across the stage) keep 32.
+// raster_rows.cpp gives u8, u32, RowArgs, RowFn, RowKind, RowRun, RowLoops,
+// Step, Bit, kByteMasks, kRgbMask and CopyRow.
 
-#define GDI_INLINE __attribute__((always_inline)) inline
-#define GDI_INLINE_LAMBDA __attribute__((always_inline))
-
-#ifdef GDI_ROWS_AVX512
-constexpr int kColourBytes = 64;
-#else
-constexpr int kColourBytes = 32;
-#endif
 template <class T>
 constexpr int kBytes = sizeof(T) == 4 ? kColourBytes : 32;
 
-template <class T, int kSize>
-struct VecOf {
-  typedef T type __attribute__((vector_size(kSize)));
-};
-template <class T, int kSize>
-using Vec = typename VecOf<T, kSize>::type;
-template <class T, int kSize>
-constexpr int kLanes = kSize / int(sizeof(T));
-
-template <class V, class T>
-GDI_INLINE V Load(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class T, class V>
-GDI_INLINE void Store(T* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // row(d, s) for each row of the run.
 template <class D, class S, class Row>
-GDI_INLINE void EachRow(D* d, S* s, RowRun run, Row row) {
+GDI_ROWS_INLINE void EachRow(D* d, S* s, RowRun run, Row row) {
   for (int r = 0; r < run.count; ++r, d = Step(d, run.d_step), s = s ? Step(s, run.s_step) : s) row(d, s);
 }
 
 // d[i] = op(d[i], s[i]): two vectors a step, then one, then one of half the
 // size where the vectors are 64 bytes, then words.
 template <class T, class Op>
-GDI_INLINE void RowWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
+GDI_ROWS_INLINE void RowWithSource(T* __restrict d, const T* __restrict s, int n, Op op) {
   constexpr int kSize = kBytes<T>, L = kLanes<T, kSize>;
   using V = Vec<T, kSize>;
   int i = 0;
@@ -65,7 +34,7 @@ GDI_INLINE void RowWithSource(T* __restrict d, const T* __restrict s, int n, Op 
 }
 
 template <class T, class Op>
-GDI_INLINE void RowAlone(T* __restrict d, int n, Op op) {
+GDI_ROWS_INLINE void RowAlone(T* __restrict d, int n, Op op) {
   constexpr int kSize = kBytes<T>, L = kLanes<T, kSize>;
   using V = Vec<T, kSize>;
   int i = 0;
@@ -82,12 +51,12 @@ GDI_INLINE void RowAlone(T* __restrict d, int n, Op op) {
 }
 
 template <class T, class Op>
-GDI_INLINE void ForEachWithSource(T* d, const T* s, int n, RowRun run, Op op) {
-  EachRow(d, s, run, [&](T* dr, const T* sr) GDI_INLINE_LAMBDA { RowWithSource(dr, sr, n, op); });
+GDI_ROWS_INLINE void ForEachWithSource(T* d, const T* s, int n, RowRun run, Op op) {
+  EachRow(d, s, run, [&](T* dr, const T* sr) GDI_ROWS_INLINE_LAMBDA { RowWithSource(dr, sr, n, op); });
 }
 template <class T, class Op>
-GDI_INLINE void ForEach(T* d, int n, RowRun run, Op op) {
-  EachRow(d, d, run, [&](T* dr, const T*) GDI_INLINE_LAMBDA { RowAlone(dr, n, op); });
+GDI_ROWS_INLINE void ForEach(T* d, int n, RowRun run, Op op) {
+  EachRow(d, d, run, [&](T* dr, const T*) GDI_ROWS_INLINE_LAMBDA { RowAlone(dr, n, op); });
 }
 
 // ---- the raster operations ----
@@ -96,26 +65,26 @@ template <class T>
 void GeneralRow(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run) {
   const RopKernel<T> k = a.kernel;
   if (!s) {
-    ForEach(d, n, run, [k](auto dv) GDI_INLINE_LAMBDA { return (dv & k.and0) ^ k.xor0; });
+    ForEach(d, n, run, [k](auto dv) GDI_ROWS_INLINE_LAMBDA { return (dv & k.and0) ^ k.xor0; });
     return;
   }
-  ForEachWithSource(d, s, n, run, [k](auto dv, auto sv) GDI_INLINE_LAMBDA {
+  ForEachWithSource(d, s, n, run, [k](auto dv, auto sv) GDI_ROWS_INLINE_LAMBDA {
     const auto ns = ~sv;
     return (dv & ((ns & k.and0) | (sv & k.and1))) ^ ((ns & k.xor0) | (sv & k.xor1));
   });
 }
 template <class T>
 void AndRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
-  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & sv; });
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_ROWS_INLINE_LAMBDA { return dv & sv; });
 }
 template <class T>
 void PaintRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
-  auto paint = [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv | sv; };
+  auto paint = [](auto dv, auto sv) GDI_ROWS_INLINE_LAMBDA { return dv | sv; };
 #ifdef GDI_ROWS_AVX512
   if constexpr (sizeof(T) == 4) {
     // Sixteen black source words leave the destination as it is: such runs
     // (the blackened transparent parts of a picture) are neither read nor written.
-    EachRow(d, s, run, [&](T* dr, const T* sr) GDI_INLINE_LAMBDA {
+    EachRow(d, s, run, [&](T* dr, const T* sr) GDI_ROWS_INLINE_LAMBDA {
       int i = 0;
       for (; i + 16 <= n; i += 16) {
         const __m512i sv = _mm512_loadu_si512(sr + i);
@@ -131,26 +100,26 @@ void PaintRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
 }
 template <class T>
 void XorRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
-  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv ^ sv; });
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_ROWS_INLINE_LAMBDA { return dv ^ sv; });
 }
 template <class T>
 void AndNotRow(T* d, const T* s, int n, const RowArgs<T>&, RowRun run) {
-  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_INLINE_LAMBDA { return dv & ~sv; });
+  ForEachWithSource(d, s, n, run, [](auto dv, auto sv) GDI_ROWS_INLINE_LAMBDA { return dv & ~sv; });
 }
 template <class T>
 void NotCopyRow(T* d, const T* s, int n, const RowArgs<T>& a, RowRun run) {
   const T m = a.mask;
-  ForEachWithSource(d, s, n, run, [m](auto, auto sv) GDI_INLINE_LAMBDA { return ~sv & m; });
+  ForEachWithSource(d, s, n, run, [m](auto, auto sv) GDI_ROWS_INLINE_LAMBDA { return ~sv & m; });
 }
 template <class T>
 void InvertRow(T* d, const T*, int n, const RowArgs<T>& a, RowRun run) {
   const T m = a.mask;
-  ForEach(d, n, run, [m](auto dv) GDI_INLINE_LAMBDA { return ~dv & m; });
+  ForEach(d, n, run, [m](auto dv) GDI_ROWS_INLINE_LAMBDA { return ~dv & m; });
 }
 template <class T>
 void PatCopyRow(T* d, const T*, int n, const RowArgs<T>& a, RowRun run) {
   const T p = a.pattern;
-  ForEach(d, n, run, [p](auto dv) GDI_INLINE_LAMBDA { return (dv & T(0)) | p; });
+  ForEach(d, n, run, [p](auto dv) GDI_ROWS_INLINE_LAMBDA { return (dv & T(0)) | p; });
 }
 
 template <class T>
@@ -174,13 +143,13 @@ RowFn<u8> MonoRowOf(RowKind kind) { return RowOf<u8>(kind); }
 // ---- monochrome and colour ----
 
 // All ones in each of eight words whose bit is set, from bit 7 of bits[0] on.
-GDI_INLINE Vec<u32, 32> SetWords(const u8* bits) { return Load<Vec<u32, 32>>(kByteMasks.words[bits[0]]); }
+GDI_ROWS_INLINE Vec<u32, 32> SetWords(const u8* bits) { return Load<Vec<u32, 32>>(kByteMasks.words[bits[0]]); }
 
 #ifdef GDI_ROWS_AVX512
 // The colour words of sixteen bits: two bytes taken as a mask register pick
 // `one` or `zero` for each lane, and each eight lanes are then reversed, the
 // first word taking the top bit.
-GDI_INLINE Vec<u32, 64> WordsOfBits(const u8* bits, __m512i ones, __m512i zeros) {
+GDI_ROWS_INLINE Vec<u32, 64> WordsOfBits(const u8* bits, __m512i ones, __m512i zeros) {
   const __m512i order = _mm512_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
   std::uint16_t two;
   std::memcpy(&two, bits, 2);
@@ -192,12 +161,12 @@ GDI_INLINE Vec<u32, 64> WordsOfBits(const u8* bits, __m512i ones, __m512i zeros)
 
 // d[i] = op(d[i], w) with w the colour word of bit i.
 template <bool kReadsDest, class Op>
-GDI_INLINE void CombineRow(u32* __restrict d, const u8* __restrict bits, int n, u32 one, u32 zero, Op op) {
+GDI_ROWS_INLINE void CombineRow(u32* __restrict d, const u8* __restrict bits, int n, u32 one, u32 zero, Op op) {
   const u32 diff = one ^ zero;
 #ifdef GDI_ROWS_AVX512
   const __m512i ones = _mm512_set1_epi32(int(one)), zeros = _mm512_set1_epi32(int(zero));
 #endif
-  auto step = [&]<int kSize>(int at) GDI_INLINE_LAMBDA {
+  auto step = [&]<int kSize>(int at) GDI_ROWS_INLINE_LAMBDA {
     using V = Vec<u32, kSize>;
     V w;
 #ifdef GDI_ROWS_AVX512
@@ -220,31 +189,31 @@ GDI_INLINE void CombineRow(u32* __restrict d, const u8* __restrict bits, int n, 
 }
 
 template <bool kReadsDest, class Op>
-GDI_INLINE void CombineBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run, Op op) {
+GDI_ROWS_INLINE void CombineBits(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run, Op op) {
   EachRow(d, bits, run,
-          [&](u32* dr, const u8* br) GDI_INLINE_LAMBDA { CombineRow<kReadsDest>(dr, br, n, one, zero, op); });
+          [&](u32* dr, const u8* br) GDI_ROWS_INLINE_LAMBDA { CombineRow<kReadsDest>(dr, br, n, one, zero, op); });
 }
 
 void ExpandBitsRow(const u8* bits, int n, u32 one, u32 zero, u32* out, RowRun run) {
-  CombineBits<false>(out, bits, n, one, zero, run, [](auto, auto w) GDI_INLINE_LAMBDA { return w; });
+  CombineBits<false>(out, bits, n, one, zero, run, [](auto, auto w) GDI_ROWS_INLINE_LAMBDA { return w; });
 }
 void AndBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
-  CombineBits<true>(d, bits, n, one, zero, run, [](auto a, auto w) GDI_INLINE_LAMBDA { return a & w; });
+  CombineBits<true>(d, bits, n, one, zero, run, [](auto a, auto w) GDI_ROWS_INLINE_LAMBDA { return a & w; });
 }
 void OrBitsRow(u32* d, const u8* bits, int n, u32 one, u32 zero, RowRun run) {
-  CombineBits<true>(d, bits, n, one, zero, run, [](auto a, auto w) GDI_INLINE_LAMBDA { return a | w; });
+  CombineBits<true>(d, bits, n, one, zero, run, [](auto a, auto w) GDI_ROWS_INLINE_LAMBDA { return a | w; });
 }
 
 // s[-at - L + 1] .. s[-at], last first.
 template <int kSize>
-GDI_INLINE Vec<u32, kSize> Reversed(const u32* s, int at) {
+GDI_ROWS_INLINE Vec<u32, kSize> Reversed(const u32* s, int at) {
   const auto v = Load<Vec<u32, kSize>>(s - at - (kLanes<u32, kSize> - 1));
   if constexpr (kSize == 16) return __builtin_shufflevector(v, v, 3, 2, 1, 0);
   else if constexpr (kSize == 32) return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
   else return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
-GDI_INLINE void ReverseOne(u32* __restrict d, const u32* __restrict s, int n) {
+GDI_ROWS_INLINE void ReverseOne(u32* __restrict d, const u32* __restrict s, int n) {
 #if defined(GDI_ROWS_AVX2) || defined(GDI_ROWS_AVX512)
   constexpr int kSize = kColourBytes;
 #else
@@ -266,11 +235,11 @@ GDI_INLINE void ReverseOne(u32* __restrict d, const u32* __restrict s, int n) {
 }
 
 void ReverseCopyRow(u32* d, const u32* s, int n, RowRun run) {
-  EachRow(d, s, run, [n](u32* dr, const u32* sr) GDI_INLINE_LAMBDA { ReverseOne(dr, sr, n); });
+  EachRow(d, s, run, [n](u32* dr, const u32* sr) GDI_ROWS_INLINE_LAMBDA { ReverseOne(dr, sr, n); });
 }
 
 // The OR of the eight words.
-GDI_INLINE u32 OrLanes(Vec<u32, 32> v) {
+GDI_ROWS_INLINE u32 OrLanes(Vec<u32, 32> v) {
   Vec<u32, 16> h = __builtin_shufflevector(v, v, 0, 1, 2, 3) | __builtin_shufflevector(v, v, 4, 5, 6, 7);
   h |= __builtin_shufflevector(h, h, 2, 3, 2, 3);
   h |= __builtin_shufflevector(h, h, 1, 1, 1, 1);
@@ -280,14 +249,14 @@ GDI_INLINE u32 OrLanes(Vec<u32, 32> v) {
 #if defined(GDI_ROWS_AVX512)
 // Sixteen words as two bytes of bits: each eight reversed first, so that the
 // comparison's mask bits come out in bit order (the first word in the top bit).
-GDI_INLINE std::uint64_t EqualBits(const u32* p, __m512i key, __m512i rgb, __m512i order) {
+GDI_ROWS_INLINE std::uint64_t EqualBits(const u32* p, __m512i key, __m512i rgb, __m512i order) {
   // The masked form: the plain one trips a false uninitialised warning in GCC 12.
   const __m512i words = _mm512_maskz_permutexvar_epi32(__mmask16(0xFFFF), order, _mm512_loadu_si512(p));
   return _mm512_cmpeq_epi32_mask(_mm512_and_si512(words, rgb), key);
 }
 
 // Bits 0..7 of each byte in the order 7..0.
-GDI_INLINE std::uint64_t ReverseBitsInBytes(std::uint64_t x) {
+GDI_ROWS_INLINE std::uint64_t ReverseBitsInBytes(std::uint64_t x) {
   x = (x >> 1 & 0x5555555555555555) | (x & 0x5555555555555555) << 1;
   x = (x >> 2 & 0x3333333333333333) | (x & 0x3333333333333333) << 2;
   return (x >> 4 & 0x0F0F0F0F0F0F0F0F) | (x & 0x0F0F0F0F0F0F0F0F) << 4;
@@ -318,7 +287,7 @@ int PackBytes(const u32* in, int n, u32 one, u8* o) {
 }
 #elif defined(GDI_ROWS_AVX2)
 // All ones in each of eight words that equals `key` under `rgb`.
-GDI_INLINE __m256i EqualWords(const u32* p, __m256i key, __m256i rgb) {
+GDI_ROWS_INLINE __m256i EqualWords(const u32* p, __m256i key, __m256i rgb) {
   return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rgb), key);
 }
 
@@ -345,14 +314,14 @@ int PackBytes(const u32* in, int n, u32 one, u8* o) {
 int PackBytes(const u32*, int, u32, u8*) { return 0; }
 #endif
 
-GDI_INLINE void PackOne(const u32* in, int n, u32 one, int offset, u8* out) {
+GDI_ROWS_INLINE void PackOne(const u32* in, int n, u32 one, int offset, u8* out) {
   using Words = Vec<u32, 32>;
   if (n <= 0) return;
   // Every byte between is written whole; bits are put one by one only into
   // the first and the last.
   out[0] = 0;
   out[(offset + n - 1) >> 3] = 0;
-  auto put = [&](int i) GDI_INLINE_LAMBDA {
+  auto put = [&](int i) GDI_ROWS_INLINE_LAMBDA {
     if ((in[i] & kRgbMask) == one) out[(offset + i) >> 3] |= u8(0x80 >> ((offset + i) & 7));
   };
   int i = 0;
@@ -364,7 +333,7 @@ GDI_INLINE void PackOne(const u32* in, int n, u32 one, int offset, u8* out) {
   const Words weights = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}; // the first word in the top bit
   // Eight words as one byte of bits, placed `shift` bits up.
   auto byte = [&](int at, u32 shift)
-                  GDI_INLINE_LAMBDA { return Words((Load<Words>(in + at) & rgb) == key) & (weights << shift); };
+                  GDI_ROWS_INLINE_LAMBDA { return Words((Load<Words>(in + at) & rgb) == key) & (weights << shift); };
   for (; i + 32 <= n; i += 32, o += 4) {
     const u32 w = OrLanes(byte(i, 0) | byte(i + 8, 8) | byte(i + 16, 16) | byte(i + 24, 24));
     o[0] = u8(w), o[1] = u8(w >> 8), o[2] = u8(w >> 16), o[3] = u8(w >> 24);
@@ -374,11 +343,8 @@ GDI_INLINE void PackOne(const u32* in, int n, u32 one, int offset, u8* out) {
 }
 
 void PackEqualsRow(const u32* in, int n, u32 one, int offset, u8* out, RowRun run) {
-  EachRow(out, in, run, [&](u8* o, const u32* i) GDI_INLINE_LAMBDA { PackOne(i, n, one, offset, o); });
+  EachRow(out, in, run, [&](u8* o, const u32* i) GDI_ROWS_INLINE_LAMBDA { PackOne(i, n, one, offset, o); });
 }
 
 constexpr RowLoops kLoops = {ColourRowOf, MonoRowOf, ReverseCopyRow, ExpandBitsRow,
                              AndBitsRow,  OrBitsRow, PackEqualsRow};
-
-#undef GDI_INLINE
-#undef GDI_INLINE_LAMBDA
