@@ -68,9 +68,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
     diag::Report("sdl backend", "a second backend was asked for while one is open");
     return nullptr;
   }
-  // The window-surface path: the accelerated one loads the GL stack, which
-  // costs start-up time and memory for nothing a 2D program needs.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Closing a window is the program's business; Quit means the desktop asks.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -94,6 +91,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
     ReleaseSdl();
     return nullptr;
   }
+  // X11's own window surface: the accelerated one loads the GL stack, which
+  // costs start-up time and memory for nothing a 2D program needs. Read at
+  // the first window surface, so set once the driver is known: Wayland has
+  // no surface of its own and draws only through the accelerated path.
+  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Some platforms start with text input on; the input method must stay
   // out of the way until a text box asks for it.
   SDL_StopTextInput();
@@ -396,8 +398,19 @@ void SdlBackend::Present(WindowId window, const std::uint32_t* pixels, int strid
   Window* w = Find(window);
   if (!w || !pixels) return;
   // Fetched each time: SDL makes a new surface after the window changed.
+  // Some drivers fail without a word: no older error may stand for theirs.
+  SDL_ClearError();
   SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
-  if (!surface) return;
+  if (!surface) {
+    // Once: every later present, of any window, would say the same.
+    if (!surface_reported_) {
+      const char* why = SDL_GetError();
+      diag::Report("sdl backend", "the window has no surface to draw into; it stays empty",
+                   why && *why ? why : std::string("the video driver ") + SDL_GetCurrentVideoDriver() + " gave none");
+      surface_reported_ = true;
+    }
+    return;
+  }
   const ContentFit f = w->fit;
   const int s = f.scale;
   bool whole = false;

@@ -106,6 +106,7 @@ private:
   int first_scale_ = 1;
   std::unordered_map<int, int> display_scales_;
   bool shown_any_ = false;
+  bool surface_reported_ = false; // a window without a surface was said once
   // A window of ours that held the keyboard was destroyed: the owner it
   // returns to may take the keyboard back though none holds it right now.
   bool focus_handed_back_ = false;
