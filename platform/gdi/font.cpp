@@ -64,8 +64,16 @@ struct Registry {
   std::map<SizedKey, std::shared_ptr<const SizedFace>> sized;
   std::map<std::pair<bool, Spacing>, ResolvedFace> japanese; // bold, spacing
   std::set<std::string> warned;
-  bool fontconfig_loaded = false; // asked since the last ReleaseFontLookup()
+  // fontconfig's configuration and caches, our own: other libraries in the
+  // process (a window frame's text) may hold the shared one, which is never
+  // ours to end. Loaded when first asked since the last ReleaseFontLookup().
+  FcConfig* config = nullptr;
 };
+
+FcConfig* LookupConfig(Registry& registry) {
+  if (!registry.config) registry.config = FcInitLoadConfigAndFonts();
+  return registry.config;
+}
 
 // Never destroyed: glyph references handed out stay valid until exit.
 Registry& TheRegistry() {
@@ -120,16 +128,16 @@ FcPattern* NewPattern(bool bold) {
 
 // fontconfig's best match for a family; found tells whether it is that family
 // or only the closest other face.
-ResolvedFace MatchFamily(const char* family, bool bold, bool* found) {
+ResolvedFace MatchFamily(FcConfig* config, const char* family, bool bold, bool* found) {
   ResolvedFace face;
   *found = false;
   FcPattern* pattern = NewPattern(bold);
   if (!pattern) return face;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return face;
   face = FaceFromMatch(match, bold);
@@ -211,13 +219,14 @@ ResolvedFace MatchJapanese(Registry& registry, bool bold, Spacing spacing) {
   for (const char* family : {proportional ? "IPAPGothic" : "IPAGothic", proportional ? "IPAGothic" : "IPAPGothic"})
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfig* config = LookupConfig(registry);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
   for (int i = 0; sorted && i < sorted->nfont && face.file.empty(); ++i) {
     if (!CoversJapanese(sorted->fonts[i])) continue;
-    if (FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i])) {
+    if (FcPattern* prepared = FcFontRenderPrepare(config, pattern, sorted->fonts[i])) {
       ResolvedFace candidate = FaceFromMatch(prepared, bold);
       FcPatternDestroy(prepared);
       // fontconfig's cache may still list a file that no longer loads (emptied
@@ -235,7 +244,6 @@ const ResolvedFace& JapaneseFace(Registry& registry, bool bold, Spacing spacing)
   const auto key = std::make_pair(bold, spacing);
   auto it = registry.japanese.find(key);
   if (it == registry.japanese.end()) {
-    registry.fontconfig_loaded = true;
     it = registry.japanese.emplace(key, MatchJapanese(registry, bold, spacing)).first;
   }
   return it->second;
@@ -246,8 +254,7 @@ ResolvedFace Resolve(Registry& registry, const std::string& name, bool bold) {
   if (auto it = registry.resolved.find(key); it != registry.resolved.end()) return it->second;
   bool found = false;
   const char* family = FamilyFor(name);
-  registry.fontconfig_loaded = true;
-  ResolvedFace face = MatchFamily(family, bold, &found);
+  ResolvedFace face = MatchFamily(LookupConfig(registry), family, bold, &found);
   if (found && !LoadFace(registry, face)) found = false; // listed, but its file does not load
   if (!found) {
     // The design's faces all set Japanese: stand in with a face that does.
@@ -396,9 +403,9 @@ std::string JapaneseFaceFile() {
 bool ReleaseFontLookup() {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  if (!registry.fontconfig_loaded) return false;
-  FcFini();
-  registry.fontconfig_loaded = false;
+  if (!registry.config) return false;
+  FcConfigDestroy(registry.config);
+  registry.config = nullptr;
   return true;
 }
 
