@@ -76,11 +76,13 @@ protected:
   // The SDL backend on dummy video, its device writing to `out` (SDL's disk
   // driver, a buffer a millisecond: as the callback hands it over, on the
   // real clock); null without the dummy video driver.
-  std::unique_ptr<SdlBackend> OpenOnDiskAudio(const std::string& out) {
+  // The disk driver sleeps delay_ms before each 1024-frame buffer: 1 ms drains
+  // a sound far faster than it plays; about 20 ms comes close to its pace.
+  std::unique_ptr<SdlBackend> OpenOnDiskAudio(const std::string& out, int delay_ms = 1) {
     fs::remove(out);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    setenv("SDL_DISKAUDIODELAY", std::to_string(delay_ms).c_str(), 1);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     return SdlBackend::Open(1);
   }
@@ -223,10 +225,12 @@ TEST_F(SdlSoundTest, TheDeviceIsGivenTheWholeSoundAtItsVolume) {
 // mixed with the story's sound, which does not cut it short.
 TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
   const std::string out = (dir_ / "mixed.raw").string();
-  std::unique_ptr<SdlBackend> sdl = OpenOnDiskAudio(out);
+  // Near the sound's own pace, so the speech, which starts only at the
+  // program's wait, still finds the sound playing on a slow machine.
+  std::unique_ptr<SdlBackend> sdl = OpenOnDiskAudio(out, 20);
   if (!sdl) GTEST_SKIP() << "no dummy video driver";
   auto& sound = static_cast<SdlSound&>(sdl->Sound());
-  // Constant levels at the device's layout: 2000 frames of sound at 2000,
+  // Constant levels at the device's layout: 6000 frames of sound at 2000,
   // 8000 frames of speech at 1000.
   const auto level = [](int frames, unsigned value) {
     std::string pcm;
@@ -235,12 +239,12 @@ TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
     return wav.replace(wav.size() - pcm.size(), pcm.size(), pcm);
   };
   sound.SetVolume(50);
-  sound.Play(Write("level.wav", level(2000, 2000)), media::SND_ASYNC);
+  sound.Play(Write("level.wav", level(6000, 2000)), media::SND_ASYNC);
   if (NoDevice()) GTEST_SKIP() << "no disk audio driver: " << lines_[0];
   std::thread engine([&] { sound.PlaySpeech(level(8000, 1000)); });
   engine.join();
   EXPECT_FALSE(sound.speech_playing()) << "not before the program's wait";
-  const Millis until = sdl->Now() + 181 + SdlSound::kDrainMs + 300; // the speech's length, the drain
+  const Millis until = sdl->Now() + 181 + SdlSound::kDrainMs + 600; // the speech's length, the drain
   while (sound.device_open() && sdl->Now() < until) sdl->WaitEvent(until);
   EXPECT_FALSE(sound.device_open()) << "closed once both were over";
   sdl.reset();
