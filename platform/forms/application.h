@@ -1,14 +1,8 @@
 // The application: the event loop, modal loops, the pump, timers, message
 // boxes, sleeping and ending. One Application exists at a time, made by main
 // (or by the test harness) over a backend; the free functions below act on
-// it.
-//
-//   int main() {
-//     backend::SdlBackend sdl;
-//     forms::Application app(sdl);
-//     Form0 first;
-//     app.Run(first);           // returns after End() or when every window went
-//   }
+// it: main makes one over its backend and runs the first window (see
+// tests/platform/forms/header_examples_test.cpp, compiled and run).
 //
 // Loops never spin: with nothing due they block in Backend::WaitEvent until
 // the next event or timer deadline. Everything runs on one thread.

@@ -1,4 +1,5 @@
-// A top-level window: the base class of every form of the game.
+// A top-level window: the base class of every form of the game (the shape
+// below is compiled in tests/platform/forms/header_examples_test.cpp).
 //
 //   class Form2 : public forms::Window {
 //   public:
