@@ -19,7 +19,7 @@ std::array<forms::Timer*, 4> StoryTimers(Form1& f) { return {&f.tm_Start, &f.tm_
 
 Comforts::Comforts(Form1& form)
     : history(form), skip(form, [this] { return story_held(); }), band(form), keys(form), notice(form),
-      voicing(form, notice), form_(form) {
+      voicing(form, notice), game_menu(form, *this), form_(form) {
   skip.on_change = [this](bool skipping) {
     if (skipping) skip_notice_ = notice.Show(u"スキップ中 ▶▶", Notice::Lasting::UntilHidden);
     else if (notice.showing(skip_notice_)) notice.Hide();
@@ -41,6 +41,7 @@ void Comforts::Loaded() {
   swallow_up_ = 0;
   ApplyStoredVolume();
   voicing.Loaded();
+  game_menu.Loaded();
   observing_ = true;
   forms::Window::SetFocusObserver([this](forms::Window& w, forms::Control* focused) {
     // A dialog or message box taking the keyboard ends skipping.
@@ -54,6 +55,7 @@ void Comforts::Unloaded() {
   observing_ = false;
   skip.Stop();
   voicing.Unloaded();
+  game_menu.Flush();
 }
 
 void Comforts::MessageShown(const std::u16string& speaker, const std::vector<std::u16string>& lines) {
@@ -88,7 +90,7 @@ bool Comforts::Filter(const backend::Event& e) {
     }
     break;
   case Kind::MouseWheel: ours = Wheel(e.wheel); break;
-  case Kind::MouseMove: ours = story_held(); break;
+  case Kind::MouseMove: ours = story_held() && !game_menu.is_open(); break; // the menu follows the pointer
   default: break;
   }
   UpdateHold();
@@ -123,6 +125,7 @@ bool Comforts::Key(int key) {
     }
     return true; // the story is held: no key reaches it
   }
+  if (game_menu.Key(key)) return true;
   switch (key) {
   case k::PageUp:
     if (history.Open()) skip.Stop();
@@ -160,15 +163,21 @@ bool Comforts::Button(const backend::Event& e) {
     if (e.button == kRight) history.Close();
     return take();
   }
+  if (e.button == kRight) {
+    game_menu.RightButton();
+    return take();
+  }
+  if (game_menu.is_open()) return e.button == kMiddle && take(); // a left click is the view's
   if (e.button == kMiddle) {
     band.Hide();
     return take();
   }
+  if (e.y >= form_.Label2.top()) game_menu.ReaderPressed(); // the band: a click there does nothing else
   return false;
 }
 
 bool Comforts::Wheel(int notches) {
-  if (keys.is_open() || band.hidden()) return true;
+  if (keys.is_open() || band.hidden() || game_menu.is_open()) return true;
   if (history.is_open()) {
     history.Wheel(notches);
     return true;

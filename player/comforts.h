@@ -12,6 +12,7 @@
 
 #include "platform/forms/forms.h"
 #include "player/band_hiding.h"
+#include "player/game_menu_host.h"
 #include "player/history.h"
 #include "player/key_panel.h"
 #include "player/notice.h"
@@ -39,7 +40,7 @@ public:
   void ReaderMovedOn() { voicing.ReaderMovedOn(); }
   // At each pump of a running line: returns once the story is no longer held.
   void WaitWhileHeld();
-  bool story_held() const { return history.is_open() || band.hidden() || keys.is_open(); }
+  bool story_held() const { return history.is_open() || band.hidden() || keys.is_open() || game_menu.is_open(); }
 
   History history;
   Skip skip;
@@ -47,6 +48,7 @@ public:
   KeyPanel keys;
   Notice notice;
   SelfVoicing voicing;
+  GameMenuHost game_menu; // its views lie above the others
 
 private:
   bool Key(int key);

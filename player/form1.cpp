@@ -185,7 +185,10 @@ void Form1::Form_Load() {
   ResetToLoadState();
   load_request_.reset();
   // The program's end unloads no window: the place is saved before it.
-  forms::Application::Current().before_end = [this] { AutoSave(*this); };
+  forms::Application::Current().before_end = [this] {
+    AutoSave(*this);
+    comforts_->game_menu.Flush();
+  };
   comforts_->Loaded();
   tm_Auto.set_interval(SecondsInterval(Module1::message_timer));
   tm_Start.set_enabled(true);

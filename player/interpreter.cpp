@@ -138,6 +138,7 @@ bool Form1::Message(bool waiting, const script::LineArgument& arg) {
   }
   ShowMessage(text);
   if (!is_loaded() || !waiting) return true;
+  comforts_->game_menu.WaitingMessageShown();
   lbl_Next.set_visible(true);
   set_key_preview(true);
   if (Module1::message_type == 1) tm_Auto.set_enabled(true);

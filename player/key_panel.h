@@ -21,6 +21,8 @@ inline constexpr std::u16string_view kKeyPanelText = u"操作キー\r\n"
                                                      u"＋・－　音量（10％ずつ）\r\n"
                                                      u"V　読み上げのオン・オフ\r\n"
                                                      u"F11　全画面表示のオン・オフ\r\n"
+                                                     u"Esc・右クリック　ゲームメニュー（セーブ・ロード・設定）\r\n"
+                                                     u"F5・F9　クイックセーブ・クイックロード\r\n"
                                                      u"F1　このパネル\r\n"
                                                      u"\r\n"
                                                      u"何かキーを押すと閉じます";

@@ -37,6 +37,13 @@ void Form1::ShowMessage(std::u16string_view argument) {
   }
   if (!Pump()) return;
 
+  GameMenuHost& host = comforts_->game_menu;
+  struct Typing {
+    GameMenuHost& host;
+    ~Typing() { host.TypingEnds(); }
+  } typing{host};
+  host.TypingBegins();
+  const auto instant = [&] { return comforts_->skip.active() || host.whole_message_asked(); };
   int top = 0;
   for (const script::MessageField& line : message.lines) {
     int x = 0;
@@ -45,12 +52,12 @@ void Form1::ShowMessage(std::u16string_view argument) {
       x += kCell;
       // Read afresh for every character: the settings dialog may change it
       // in the middle of a message.
-      const std::int16_t speed = comforts_->skip.active() ? std::int16_t(kInstant) : Module1::message_speed;
+      const std::int16_t speed = instant() ? std::int16_t(kInstant) : Module1::message_speed;
       if (speed < kInstant) {
         if (!Pause((speed + 1) * 50) || !Pump()) return;
       }
     }
-    if ((comforts_->skip.active() || Module1::message_speed >= kInstant) && !Pump()) return;
+    if ((instant() || Module1::message_speed >= kInstant) && !Pump()) return;
     top += kRow;
   }
 }
