@@ -35,11 +35,31 @@ std::string SpokenControl(const forms::Control& control) {
   return {};
 }
 
+SelfVoicing::SelfVoicing(forms::Window& form, Notice& notice)
+    : tm_Voice(form, "tm_Voice", kLookMs, forms::TimerStart::Disabled), form_(form), notice_(notice) {
+  tm_Voice.on_timer = [this] {
+    if (!StillThere() || Speech().state() != media::SpeechService::State::Reaching) tm_Voice.set_enabled(false);
+  };
+}
+
 media::SpeechService& SelfVoicing::Speech() { return forms::Application::Current().backend().Speech(); }
+
+bool SelfVoicing::StillThere() {
+  using State = media::SpeechService::State;
+  const State state = Speech().state();
+  if (state == State::Reaching || state == State::Ready) return true;
+  if (!told_unavailable_)
+    notice_.Show(state == State::GivenUp ? u"読み上げサービスが応答しません" : u"読み上げサービスが見つかりません");
+  told_unavailable_ = true;
+  // The stored choice stays: the service may answer in another run.
+  on_ = false;
+  return false;
+}
 
 void SelfVoicing::Loaded() {
   on_ = Module1::ReadPreferences().self_voicing && Speech().Available();
   last_window_ = nullptr;
+  tm_Voice.set_enabled(on_);
 }
 
 void SelfVoicing::Unloaded() {
@@ -47,20 +67,17 @@ void SelfVoicing::Unloaded() {
 }
 
 void SelfVoicing::Toggle() {
-  if (!Speech().Available()) {
-    if (!told_unavailable_) notice_.Show(u"読み上げサービスが見つかりません");
-    told_unavailable_ = true;
-    return;
-  }
+  if (!StillThere()) return;
   on_ = !on_;
   Module1::WriteSelfVoicing(on_);
   Speech().Cancel();
   Speech().Speak(on_ ? "読み上げ オン" : "読み上げ オフ");
   notice_.Show(on_ ? u"読み上げ：オン" : u"読み上げ：オフ");
+  tm_Voice.set_enabled(on_);
 }
 
 void SelfVoicing::MessageShown(const History::Entry& message, bool skipping) {
-  if (!on_) return;
+  if (!on_ || !StillThere()) return;
   // A message that passed by itself (a scripted wait, automatic advance) is
   // still heard whole: the next one waits its turn.
   if (skipping) Speech().Cancel();
@@ -77,7 +94,7 @@ void SelfVoicing::FocusChanged(forms::Window& window, forms::Control* focused) {
     if (&window == last_window_) last_window_ = nullptr;
     return;
   }
-  if (!on_ || &window == &form_ || !window.is_loaded()) return;
+  if (!on_ || &window == &form_ || !window.is_loaded() || !StillThere()) return;
   if (&window != last_window_) {
     last_window_ = &window;
     std::string texts;

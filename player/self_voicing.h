@@ -21,12 +21,19 @@ std::string SpokenControl(const forms::Control& control);
 
 class SelfVoicing {
 public:
-  SelfVoicing(forms::Window& form, Notice& notice) : form_(form), notice_(notice) {}
+  // While the speech service is still being reached, how often it is looked at.
+  static constexpr int kLookMs = 250;
+
+  SelfVoicing(forms::Window& form, Notice& notice);
 
   void Loaded();   // takes the stored choice
   void Unloaded(); // stops speaking
   void Toggle();   // the V key
   bool on() const { return on_; }
+
+  // Looks at the speech service while it is being reached: one that turns
+  // out missing or silent turns self-voicing off for the run, with a notice.
+  forms::Timer tm_Voice;
 
   // Queued after what is still being said of the messages before, unless
   // the reader is skipping: then it replaces it.
@@ -37,6 +44,8 @@ public:
 
 private:
   media::SpeechService& Speech();
+  // Whether speech still goes on; tells the reader once when it went.
+  bool StillThere();
 
   forms::Window& form_;
   Notice& notice_;

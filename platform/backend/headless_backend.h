@@ -49,8 +49,10 @@ public:
   bool IsFullscreen(WindowId window) override;
   media::SoundService& Sound() override { return sound_; }
   // A recording speech service on the virtual clock; available unless told otherwise.
-  media::SpeechService& Speech() override { return speech_; }
+  media::SpeechService& Speech() override { return other_speech_ ? *other_speech_ : speech_; }
   HeadlessSpeech& speech() { return speech_; }
+  // Another speech service in place of the recording one (null: back to it).
+  void UseSpeech(media::SpeechService* speech) { other_speech_ = speech; }
 
   // ---- set-up ----
   // Screen size in physical pixels; Scale() divides it for ScreenSize().
@@ -143,6 +145,7 @@ private:
   Rect text_area_;
   HeadlessSound sound_{*this};
   HeadlessSpeech speech_{[this] { return now_; }};
+  media::SpeechService* other_speech_ = nullptr;
 };
 
 } // namespace backend

@@ -110,13 +110,14 @@ private:
   // A window of ours that held the keyboard was destroyed: the owner it
   // returns to may take the keyboard back though none holds it right now.
   bool focus_handed_back_ = false;
-  SpeechdSpeech speech_;
   std::unordered_map<WindowId, Window> windows_;
   WindowId text_window_ = 0;
   // The input method shows a composition: the keys are its own then.
   bool composing_ = false;
   std::vector<std::uint32_t> scratch_;
   std::unique_ptr<SdlSound> sound_;
+  // After the sound: its engine may still hand speech to the sound as it ends.
+  backend::SpeechQueue speech_{std::make_unique<SpeechdEngine>()};
 };
 
 } // namespace backend
