@@ -11,11 +11,15 @@
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
+#include "platform/io/whole_file.h"
 #include "platform/media/sound.h"
 #include "player/fullscreen_keys.h"
 #include "player/jump_in.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails as on a full disk instead of
+  // ending the program.
+  io::IgnoreFileSizeSignal();
   // --fullscreen is in options for the feature that takes it; --help,
   // --version and a usage error end here.
   const app::Options options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -26,6 +26,7 @@ std::u16string Reason(const io::SaveResult& r) {
   case EFBIG: return u"ファイルの大きさの上限を超えました。";
   case ENOTDIR: return u"フォルダがあるべき所にファイルがあります。";
   case EISDIR: return u"ファイルがあるべき所にフォルダがあります。";
+  case EWOULDBLOCK: return u"別のプログラムが設定ファイルを使っています。";
   default: return u"ファイルを読み書きできません（" + io::Utf8ToUtf16(r.reason) + u"）。";
   }
 }

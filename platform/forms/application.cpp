@@ -10,6 +10,7 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/window.h"
 #include "platform/gdi/font.h"
+#include "platform/io/settings.h"
 
 namespace forms {
 
@@ -22,6 +23,8 @@ constexpr int kPumpLimit = 4096;
 Application::Application(backend::Backend& backend) : backend_(backend) {
   assert(!g_current && "one Application at a time");
   g_current = this;
+  // A settings write waiting for another process's lock sleeps on our clock.
+  io::SetSettingsLockWait(io::kLockWaitMs, [this](int ms) { backend_.Sleep(ms); });
 }
 
 Application::~Application() {
@@ -29,6 +32,7 @@ Application::~Application() {
   std::vector<Window*> left = windows_;
   for (auto it = left.rbegin(); it != left.rend(); ++it)
     if (std::find(windows_.begin(), windows_.end(), *it) != windows_.end()) (*it)->ReleaseAll();
+  io::SetSettingsLockWait(io::kLockWaitMs, {});
   g_current = nullptr;
 }
 

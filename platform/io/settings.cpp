@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <pwd.h>
-#include <signal.h>
-#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "platform/io/limits.h"
 #include "platform/io/read_file.h"
 #include "platform/io/utf.h"
+#include "platform/io/whole_file.h"
 
 namespace io {
 namespace {
@@ -34,6 +34,15 @@ std::string g_unreadable_said;
 // The same for the last write that failed.
 std::string g_unwritable_said;
 std::atomic<bool> g_writes_held{false};
+constexpr int kFirstLockPauseMs = 10;
+std::atomic<int> g_lock_wait_ms{kLockWaitMs};
+LockWaiter g_lock_waiter;
+std::atomic<bool> g_lock_wait_ran_out{false};
+
+LockWaiter CurrentLockWaiter() {
+  std::lock_guard lock(g_folder_mutex);
+  return g_lock_waiter;
+}
 // While writes are held: what they would have written, read back in place
 // of the file's value (app, section, key joined by NULs).
 std::map<std::string, std::u16string> g_held_values;
@@ -163,7 +172,7 @@ std::u16string UnescapeValue(std::string_view raw) {
 // ---- the file ---------------------------------------------------------------------
 
 struct Paths {
-  std::string folder, file, lock, temp;
+  std::string folder, file, lock;
 };
 
 Paths PathsFor(std::string_view app) {
@@ -171,7 +180,6 @@ Paths PathsFor(std::string_view app) {
   p.folder = BaseFolder() + "/" + std::string(app);
   p.file = p.folder + "/settings.ini";
   p.lock = p.file + ".lock";
-  p.temp = p.file + ".tmp";
   return p;
 }
 
@@ -217,13 +225,15 @@ Load LoadFile(const std::string& path, KeyFile* out, std::string* why) {
     // Ours are a few hundred bytes: one this large was not written by us.
     return file.failure == ReadFailure::TooLarge ? Load::Corrupt : Load::Unreadable;
   }
-  if (file.bytes.find('\0') != std::string::npos) {
+  // Editors elsewhere often begin a UTF-8 file with a byte order mark.
+  std::string_view bytes = file.bytes;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (bytes.find('\0') != std::string::npos) {
     *why = "it holds a NUL byte";
     return Load::Corrupt;
   }
   GError* raw_error = nullptr;
-  if (!g_key_file_load_from_data(out->get(), file.bytes.data(), file.bytes.size(), G_KEY_FILE_KEEP_COMMENTS,
-                                 &raw_error)) {
+  if (!g_key_file_load_from_data(out->get(), bytes.data(), bytes.size(), G_KEY_FILE_KEEP_COMMENTS, &raw_error)) {
     std::unique_ptr<GError, ErrorDeleter> error(raw_error);
     *why = error->message;
     *out = KeyFile(g_key_file_new());
@@ -256,15 +266,6 @@ std::string OneBlankLineBetweenGroups(std::string_view data) {
   return out + comments;
 }
 
-// Renames from to to unless to exists; false when it exists or fails.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link never replaces either.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  return unlink(from.c_str()) == 0;
-}
-
 // Moves a file that does not parse out of the way, keeping every earlier one.
 void MoveAside(const std::string& file, const std::string& why) {
   std::string target = file + ".corrupt";
@@ -280,17 +281,33 @@ void MoveAside(const std::string& file, const std::string& why) {
 }
 
 // Serialises the read-modify-write of every process that uses the store.
+// Another process may hold it for long (a stopped program, a user's flock):
+// a few tries over kLockWaitMs on the program's own clock, then the write
+// fails and the game goes on, never blocking in flock.
 class FileLock {
 public:
   explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        close(fd_);
-        fd_ = -1;
+    // After a wait that ran out, one try each until the lock is had again:
+    // the six writes of one save cost one bound, not six.
+    const LockWaiter waiter = g_lock_wait_ran_out ? LockWaiter() : CurrentLockWaiter();
+    int waited = 0;
+    for (int pause = kFirstLockPauseMs;; pause *= 2) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        g_lock_wait_ran_out = false;
         return;
       }
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK || !waiter || waited >= g_lock_wait_ms) break;
+      pause = std::min(pause, g_lock_wait_ms - waited);
+      waiter(pause);
+      waited += pause;
     }
+    if (errno == EWOULDBLOCK) g_lock_wait_ran_out = true;
+    const int error = errno;
+    close(fd_);
+    fd_ = -1;
+    errno = error;
   }
   ~FileLock() {
     if (fd_ >= 0) close(fd_); // releases the lock
@@ -303,64 +320,18 @@ private:
   int fd_;
 };
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
 SaveResult Failed(const std::string& file, const std::string& what, int error) {
   return SaveResult{false, file, what + ": " + std::strerror(error), error};
 }
 
-// A write past the file-size limit raises SIGXFSZ, which would end the
-// program; ignored, the write fails with EFBIG like a full disk.
-void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
-}
-
-// Replaces paths.file with data: a process killed at any moment, or a write
-// that fails, leaves the old file or the new one.
-SaveResult ReplaceFile(const Paths& paths, std::string_view data) {
-  IgnoreFileSizeSignal();
-  // O_NONBLOCK: a FIFO left where the temporary file goes must not make the
-  // write wait for a reader; it is no regular file, so it is refused.
-  const int fd = open(paths.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return Failed(paths.file, "cannot create " + paths.temp, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Failed(paths.file, "cannot create " + paths.temp, EEXIST);
-  }
-  const bool written = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
-  const int saved = errno;
-  close(fd);
-  if (!written) {
-    unlink(paths.temp.c_str()); // ours, and only half written
-    return Failed(paths.file, "cannot write " + paths.temp, saved);
-  }
-  if (rename(paths.temp.c_str(), paths.file.c_str()) != 0) {
-    const int error = errno;
-    unlink(paths.temp.c_str());
-    return Failed(paths.file, "cannot replace " + paths.file, error);
-  }
-  // The rename itself survives a crash only once the folder is on disk.
-  if (const int dir = open(paths.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return {};
-}
-
 } // namespace
+
+void SetSettingsLockWait(int total_ms, LockWaiter waiter) {
+  std::lock_guard lock(g_folder_mutex);
+  g_lock_wait_ms = std::max(0, total_ms);
+  g_lock_waiter = std::move(waiter);
+  g_lock_wait_ran_out = false;
+}
 
 void SetSettingsFolder(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -445,7 +416,11 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
     if (stat(paths.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       return Failed(paths.file, "cannot create " + paths.folder, ENOTDIR);
     FileLock lock(paths.lock);
-    if (!lock.held()) return Failed(paths.file, "cannot lock " + paths.lock, errno);
+    if (!lock.held()) {
+      if (errno == EWOULDBLOCK)
+        return SaveResult{false, paths.file, paths.lock + " is held by another process", EWOULDBLOCK};
+      return Failed(paths.file, "cannot lock " + paths.lock, errno);
+    }
     KeyFile keys;
     std::string why;
     switch (LoadFile(paths.file, &keys, &why)) {
@@ -464,8 +439,8 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
     gchar* data = g_key_file_to_data(keys.get(), &length, nullptr);
     const std::string tidy = OneBlankLineBetweenGroups(std::string_view(data, length));
     g_free(data);
-    SaveResult replaced = ReplaceFile(paths, tidy);
-    return replaced;
+    const WholeFileResult replaced = WriteWholeFile(paths.file, tidy, Existing::Replace);
+    return replaced.ok ? SaveResult{} : Failed(paths.file, replaced.what, replaced.error);
   }();
   // A run of writes failing alike (the six options of one save) is said once.
   std::lock_guard lock(g_folder_mutex);

@@ -9,21 +9,23 @@
 // \s for a trailing blank, \0 for NUL and \uXXXX for a lone surrogate, so
 // every string comes back exactly as it was written.
 //
-// Reads never fail: a missing file, section or key gives the default. A file
-// that does not parse is moved aside to settings.ini.corrupt (or
+// Reads never fail: a missing file, section or key gives the default. A
+// leading UTF-8 byte order mark is skipped. A file that does not parse is
+// moved aside to settings.ini.corrupt (or
 // settings.ini.corrupt.N, never overwriting), reads give the defaults and the
 // next write starts a fresh file. A write takes an exclusive lock
-// (settings.ini.lock), reads the file again, replaces the one value and
-// renames a fsynced temporary file over the old one, so a process killed at
-// any moment leaves the old or the new file and concurrent writers of
-// different keys lose nothing. A write that fails (a read-only folder, a full
-// disk, the file-size limit: SIGXFSZ is ignored from the first write on) says
-// so in one line on standard error and in its result, and leaves the old file
-// as it was; the program goes on. Only a regular file is read as the store:
-// a FIFO, a device or a folder in its place is never waited on. Nothing is
-// ever deleted.
+// (settings.ini.lock, waiting a bounded time for another process), reads the
+// file again, replaces the one value and renames a fsynced temporary file of
+// its own making over the old one (whole_file.h), so a process killed at any
+// moment leaves the old or the new file and concurrent writers of different
+// keys lose nothing. A write that fails (a read-only folder, a full disk, the
+// file-size limit, a lock held too long) says so in one line on standard
+// error and in its result, and leaves the old file as it was; the program
+// goes on. Only a regular file is read as the store: a FIFO, a device or a
+// folder in its place is never waited on. Nothing is ever deleted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,15 @@ SaveResult SaveSetting(std::string_view app, std::string_view section, std::stri
 // changes; releasing the hold forgets them, holding again keeps them.
 void HoldSettingWrites(bool held);
 bool SettingWritesHeld();
+
+// A write waits at most total_ms for a lock another process holds, pausing
+// through waiter (the program's sleep, on the backend's clock); without a
+// waiter it tries once, and after a wait that ran out the next writes try
+// once until the lock is had again. The toolkit's application puts its own
+// waiter in place.
+inline constexpr int kLockWaitMs = 2000;
+using LockWaiter = std::function<void(int ms)>;
+void SetSettingsLockWait(int total_ms, LockWaiter waiter);
 
 // The folder that holds one folder per application; empty goes back to the
 // XDG location.

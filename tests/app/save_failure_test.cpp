@@ -1,8 +1,12 @@
 // A save that fails is told to the reader once, in a message box in the
 // program's own words naming the file and the reason; the old file stays and
 // the game goes on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +16,10 @@
 #include "platform/io/settings.h"
 #include "platform/io/utf.h"
 #include "state/module1.h"
+#include "state/preferences.h"
 #include "state/save_notice.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
@@ -91,6 +97,39 @@ TEST_F(SaveFailureTest, TheReaderIsToldOnceAndTheOldFileStays) {
   EXPECT_EQ(io::GetSetting("lm_nocturne", "setting", "Chara_nm", u""), u"アキ");
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("settings.ini"), std::string::npos) << err;
+}
+
+// Another process holding the settings lock (`flock settings.ini.lock sleep
+// 20`): a save costs at most the bound on the program's clock, however many
+// keys it writes, the reader is told why, and the game goes on.
+TEST_F(SaveFailureTest, ALockHeldElsewhereCostsAtMostTheBoundAndIsTold) {
+  Module1::SaveSettings();
+  const fs::path lock = fs::path(root_) / "lm_nocturne" / "settings.ini.lock";
+  test_support::LockHolder held(lock.string());
+  ASSERT_TRUE(held.held());
+
+  h.Start(h.Make<forms::Window>("Form0"));
+  app::InstallSaveFailureBox();
+  ::testing::internal::CaptureStderr();
+  const backend::Millis before = h.Now();
+  Save([] {
+    Module1::WriteVolume(60); // the + key
+    Module1::WriteChapterNo(1);
+    Module1::SaveSettings();
+  });
+  const backend::Millis took = h.Now() - before;
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_GE(took, io::kLockWaitMs);
+  EXPECT_LE(took, io::kLockWaitMs + 100);
+  forms::MessageBoxWindow* box = h.MsgBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->text().find(u"別のプログラムが設定ファイルを使っています"), std::u16string::npos);
+  h.AnswerMsgBox();
+
+  held.Release();
+  Save([] { Module1::WriteChapterNo(2); });
+  EXPECT_EQ(Module1::ReadChapterNo(), 2);
+  EXPECT_EQ(h.MsgBox(), nullptr);
 }
 
 } // namespace

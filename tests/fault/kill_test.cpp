@@ -101,18 +101,26 @@ void Append(const std::string& path, const std::string& bytes) {
 
 } // namespace
 
-// The store replaces its file by writing settings.ini.tmp, fsyncing it and
+// The store's temporary file: settings.ini. and six characters of mkstemp's.
+static bool IsSettingsTemporary(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view kStem = "settings.ini.";
+  return name.size() == kStem.size() + 6 && name.starts_with(kStem);
+}
+
+// The store replaces its file by writing a temporary file, fsyncing it and
 // renaming it over settings.ini.
 extern "C" int fsync(int fd) {
   static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-  if (g_plan.kind == Plan::Kind::InWrite && EndsWith(PathOf(fd), "/settings.ini.tmp")) {
+  if (g_plan.kind == Plan::Kind::InWrite && IsSettingsTemporary(PathOf(fd))) {
     ++g_writes;
     if (g_writes == g_plan.write && g_plan.phase == Phase::HalfWritten) {
       struct stat st;
       if (fstat(fd, &st) == 0 && st.st_size > 0) (void)!ftruncate(fd, off_t(g_plan.keep_bytes % st.st_size));
       Die();
     }
-  } else if (g_plan.kind != Plan::Kind::None && EndsWith(PathOf(fd), "/settings.ini.tmp")) {
+  } else if (g_plan.kind != Plan::Kind::None && IsSettingsTemporary(PathOf(fd))) {
     ++g_writes;
   }
   return real(fd);

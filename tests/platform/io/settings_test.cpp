@@ -1,9 +1,11 @@
 #include "platform/io/settings.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,10 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/io/utf.h"
+#include "tests/support/lock_holder.h"
 
 namespace io {
 namespace {
@@ -53,6 +58,18 @@ protected:
     if (!g_key_file_load_from_file(keys, file_.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
     g_autofree gchar* value = g_key_file_get_string(keys, group, key, nullptr);
     return value ? std::optional<std::string>(value) : std::optional<std::string>("<missing>");
+  }
+
+  // Files beside the settings file other than its lock and the files moved
+  // aside: a temporary file left behind.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(file_).parent_path())) {
+      const std::string name = e.path().filename().string();
+      if (name != "settings.ini" && name != "settings.ini.lock" && name.find(".corrupt") == std::string::npos)
+        names.push_back(name);
+    }
+    return names;
   }
 
   std::string folder_, file_;
@@ -132,6 +149,26 @@ TEST_F(SettingsTest, ACrEndingTheLastLineIsPartOfTheLineEnd) {
   // A CR that is part of a value we wrote survives.
   SaveSetting(kApp, "setting", "Chara_nm", u"ミロウ\r");
   EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u"?"), u"ミロウ\r");
+}
+
+// As editors elsewhere often save it: a UTF-8 byte order mark first. The
+// file reads as without it and stays in place; after the mark, a file that
+// does not parse is still moved aside.
+TEST_F(SettingsTest, AByteOrderMarkIsSkipped) {
+  fs::create_directories(fs::path(file_).parent_path());
+  std::ofstream(file_, std::ios::binary) << "\xEF\xBB\xBF[setting]\r\nChapter_no=3\r\nChara_nm=リク\r\n";
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"3");
+  SaveSetting(kApp, "setting", "Sound_use", u"0");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"3");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u""), u"リク");
+  EXPECT_EQ(GetSetting(kApp, "setting", "Sound_use", u"1"), u"0");
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt"));
+
+  std::ofstream(file_, std::ios::binary) << "\xEF\xBB\xBFno group here\n";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(GetSetting(kApp, "setting", "Chapter_no", u"0"), u"0");
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::exists(file_ + ".corrupt"));
 }
 
 TEST_F(SettingsTest, ACorruptFileIsMovedAsideNeverOverwritten) {
@@ -217,21 +254,72 @@ TEST_F(SettingsTest, AnythingButARegularFileIsNeitherWaitedOnNorReplaced) {
     EXPECT_EQ(saved.file, file_);
     EXPECT_NE(err.find(file_), std::string::npos) << err;
     EXPECT_FALSE(fs::is_regular_file(file_));
-    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+    EXPECT_TRUE(Leftovers().empty());
   }
 }
 
-// A FIFO where the temporary file goes: the write fails at once instead of
-// waiting for a reader, and the old file stays.
-TEST_F(SettingsTest, AFifoInPlaceOfTheTemporaryFileDoesNotBlockAWrite) {
-  SaveSetting(kApp, "setting", "Chapter_no", u"2");
+// Whatever is left at a temporary name of an earlier version or a killed
+// run (a folder, a FIFO, a link, a file), later writes go on working and
+// never touch it: the temporary file is one of the write's own making.
+TEST_F(SettingsTest, LeftoversAtATemporaryNameNeverBlockAWrite) {
+  const std::string tmp = file_ + ".tmp";
+  const std::string outside = folder_ + "/outside";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(tmp); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(tmp.c_str(), 0600), 0); }},
+      {"a dangling link", [&] { fs::create_symlink(outside, tmp); }},
+      {"a file", [&] { std::ofstream(tmp) << "half"; }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSetting(kApp, "setting", "Chapter_no", u"1");
+    fs::remove_all(tmp);
+    c.make();
+    const fs::file_type type = fs::symlink_status(tmp).type();
+    const std::u16string value = u"v" + Utf8ToUtf16(std::to_string(++n));
+    EXPECT_TRUE(SaveSetting(kApp, "setting", "Chara_nm", value).ok);
+    EXPECT_TRUE(SaveSetting(kApp, "setting", "Chapter_no", u"2").ok);
+    EXPECT_EQ(GetSetting(kApp, "setting", "Chara_nm", u""), value);
+    EXPECT_EQ(fs::symlink_status(tmp).type(), type) << "the leftover stays as it was";
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{"settings.ini.tmp"});
+  }
+}
+
+// Another process holding the lock (a stopped program, a user's flock)
+// costs a write at most the bound, in a few pauses on the program's clock;
+// then it fails, saying so, and the file stays. Once the lock is free the
+// next write goes through.
+TEST_F(SettingsTest, ALockHeldElsewhereCostsAtMostTheBound) {
+  SaveSetting(kApp, "setting", "Chapter_no", u"1");
   const std::string old = ReadBytes(file_);
-  ASSERT_EQ(mkfifo((file_ + ".tmp").c_str(), 0600), 0);
+  test_support::LockHolder held(file_ + ".lock");
+  ASSERT_TRUE(held.held());
+  std::vector<int> pauses;
+  SetSettingsLockWait(kLockWaitMs, [&](int ms) { pauses.push_back(ms); });
   ::testing::internal::CaptureStderr();
-  const SaveResult saved = SaveSetting(kApp, "setting", "Chapter_no", u"3");
-  ::testing::internal::GetCapturedStderr();
+  const SaveResult saved = SaveSetting(kApp, "setting", "Chapter_no", u"2");
+  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, EWOULDBLOCK);
+  EXPECT_NE(err.find("settings.ini.lock"), std::string::npos) << err;
+  EXPECT_EQ(std::accumulate(pauses.begin(), pauses.end(), 0), kLockWaitMs);
+  EXPECT_GE(pauses.size(), 3u);
+  EXPECT_LE(pauses.size(), 10u);
   EXPECT_EQ(ReadBytes(file_), old);
+  // The writes that follow (the rest of one save) try once, not again the bound.
+  pauses.clear();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(SaveSetting(kApp, "setting", "Sound_use", u"0").error, EWOULDBLOCK);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(pauses.empty());
+  held.Release();
+  EXPECT_TRUE(SaveSetting(kApp, "setting", "Chapter_no", u"2").ok);
+  SetSettingsLockWait(kLockWaitMs, {});
 }
 
 // A disk that is full, a folder that cannot be written and the file-size
@@ -284,7 +372,7 @@ TEST_F(SettingsTest, FailedWritesLeaveTheOldFileAndTheProcessAlive) {
       if (saved.error != c.error && !(c.error == EROFS && saved.error == EACCES)) return 2;
       if (ReadBytes(folder + "/settings.ini") != old) return 3;
       if (GetSetting(kApp, "setting", "Chapter_no", u"0") != u"2") return 4;
-      return fs::exists(folder + "/settings.ini.tmp") ? 5 : 0;
+      return Leftovers().empty() ? 0 : 5;
     });
     chmod(folder.c_str(), 0700);
     if (code == 77) {
@@ -377,10 +465,8 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     ASSERT_EQ(GetSetting(kApp, "setting", "Other", u"lost"), u"kept");
     if (big[0] - u'a' != letter) ++changed;
     letter = big[0] - u'a';
-    // A temporary file cut short shows the kill landed inside a write.
-    std::error_code ec;
-    const auto temp_size = fs::file_size(file_ + ".tmp", ec);
-    if (!ec && temp_size < fs::file_size(file_)) ++torn_temporaries;
+    // A temporary file left shows the kill landed inside a write.
+    torn_temporaries = int(Leftovers().size());
   }
   EXPECT_FALSE(fs::exists(file_ + ".corrupt"));
   EXPECT_GE(changed, 50) << "every other round waited for a finished write";
@@ -389,6 +475,8 @@ TEST_F(SettingsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
 
 TEST_F(SettingsTest, ConcurrentWritersOfDifferentKeysLoseNothing) {
   constexpr int kKeys = 150;
+  // As the program waits for the other's lock: in real pauses.
+  SetSettingsLockWait(kLockWaitMs, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
     children[c] = fork();
@@ -400,6 +488,7 @@ TEST_F(SettingsTest, ConcurrentWritersOfDifferentKeysLoseNothing) {
       _exit(0);
     }
   }
+  SetSettingsLockWait(kLockWaitMs, {});
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
