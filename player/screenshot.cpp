@@ -39,7 +39,8 @@ media::SavedScreenshot TakeScreenshot(forms::Window& window, Notice& notice) {
     notice.Show(u"スクリーンショットを保存しました");
   } else {
     diag::Report(saved.path, "the screenshot cannot be saved", saved.reason);
-    notice.Show(u"スクリーンショットを保存できません：" + io::Utf8ToUtf16(saved.path));
+    notice.Show(u"スクリーンショットを保存できません（" + io::Utf8ToUtf16(saved.reason) + u"）：" +
+                io::Utf8ToUtf16(saved.path));
   }
   return saved;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,23 @@ void Write(PngWrite& w, std::FILE* out, const std::uint32_t* pixels, int width, 
 }
 
 } // namespace
+
+std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::string* error, PngChannels channels) {
+  error->clear();
+  if (width <= 0 || height <= 0 || !pixels) return *error = "no picture", std::string();
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  if (!out) return *error = std::strerror(errno), std::string();
+  std::vector<png_byte> row(std::size_t(width) * 4);
+  PngWrite w;
+  Write(w, out, pixels, width, height, channels, row.data());
+  *error = w.error;
+  if (std::fclose(out) != 0 && error->empty()) *error = std::strerror(errno);
+  std::string bytes = error->empty() ? std::string(buffer, size) : std::string();
+  std::free(buffer);
+  return bytes;
+}
 
 std::string WritePngFile(const std::string& path, const std::uint32_t* pixels, int width, int height,
                          PngChannels channels) {

@@ -17,4 +17,9 @@ enum class PngChannels {
 std::string WritePngFile(const std::string& path, const std::uint32_t* pixels, int width, int height,
                          PngChannels channels = PngChannels::Rgb);
 
+// The same PNG in memory, for a writer that puts it in place itself; empty
+// with the reason in *error on failure.
+std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::string* error,
+                      PngChannels channels = PngChannels::Rgb);
+
 } // namespace media

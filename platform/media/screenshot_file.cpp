@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/io/read_file.h"
+#include "platform/io/whole_file.h"
 #include "platform/media/png_writer.h"
 
 namespace media {
@@ -85,24 +86,31 @@ SavedScreenshot SaveScreenshot(const std::vector<std::uint32_t>& pixels, int wid
     out.reason = ec.message();
     return out;
   }
-  // Two shots in one second get "-2", "-3" ...; an existing file is never replaced.
-  bool named = false;
-  for (int attempt = 1; attempt <= kShotsInOneSecond && !named; ++attempt) {
-    const std::filesystem::path file = folder / TimeName(attempt);
-    if (std::filesystem::exists(file, ec)) continue;
-    out.path = file.string();
-    named = true;
-  }
-  if (!named) {
-    out.reason = "every name for this second is taken";
-    return out;
-  }
   if (width <= 0 || height <= 0 || pixels.size() < std::size_t(width) * std::size_t(height)) {
     out.reason = "no picture";
     return out;
   }
-  out.reason = WritePngFile(out.path, pixels.data(), width, height);
-  out.ok = out.reason.empty();
+  std::string error;
+  const std::string png = EncodePng(pixels.data(), width, height, &error);
+  if (!error.empty()) {
+    out.reason = error;
+    return out;
+  }
+  // Two shots in one second get "-2", "-3" ...; whatever stands at a name (a
+  // file, a link, dangling or not) is never replaced or followed, and the
+  // picture appears there only once it is whole.
+  for (int attempt = 1; attempt <= kShotsInOneSecond; ++attempt) {
+    const std::filesystem::path file = folder / TimeName(attempt);
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) continue;
+    out.path = file.string();
+    const io::WholeFileResult written = io::WriteWholeFile(out.path, png, io::Existing::Keep);
+    if (!written.ok && written.error == EEXIST) continue; // taken meanwhile
+    out.ok = written.ok;
+    if (!written.ok) out.reason = std::strerror(written.error);
+    return out;
+  }
+  out.path = folder.string();
+  out.reason = "every name for this second is taken";
   return out;
 }
 

@@ -1,12 +1,8 @@
 // A save that fails is told to the reader once, in a message box in the
 // program's own words naming the file and the reason; the old file stays and
 // the game goes on.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

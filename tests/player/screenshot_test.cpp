@@ -2,8 +2,12 @@
 // the window's scale, and the one report of a failure.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/diag/diagnostics.h"
 #include "platform/io/read_file.h"
+#include "platform/io/utf.h"
 #include "platform/media/decoders.h"
 #include "tests/player/comforts_fixture.h"
 
@@ -107,7 +111,9 @@ TEST_F(ScreenshotTest, AFailureIsToldOnceOnScreenAndOnceInTheLog) {
   h.Press('S');
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("screenshot"), std::string::npos) << lines[0];
-  EXPECT_NE(p.comforts().notice.label.caption().find(u"保存できません"), std::u16string::npos);
+  const std::u16string told = p.comforts().notice.label.caption();
+  EXPECT_NE(told.find(u"保存できません"), std::u16string::npos);
+  EXPECT_NE(told.find(io::Utf8ToUtf16(std::strerror(ENOTDIR))), std::u16string::npos) << io::Utf16ToUtf8(told);
   EXPECT_TRUE(Waiting());
 }
 
