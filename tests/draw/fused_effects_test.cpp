@@ -30,8 +30,8 @@ protected:
 };
 
 // The rows run at each vector set this machine has: the effects over them
-// are proved at every set too (tests/platform/gdi/rows proves each kernel
-// against its reference at every set, on every colour).
+// are proved at every set too (tests/platform/gdi/rows holds each kernel to
+// its reference at every set).
 const std::vector<VectorSet> kSets = VectorSetsHere();
 
 using Effect = std::function<void(gdi::HDC, int, int, int, int)>;

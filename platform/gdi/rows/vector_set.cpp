@@ -26,7 +26,8 @@ VectorSet WidestVectorSet() {
 }
 
 namespace detail {
-// Zero, kPortable, until the probe below has run: right on any processor.
+// Zero, kPortable, until this is set from the probe at start-up: right on
+// any processor, should a row run before.
 std::atomic<VectorSet> in_use{WidestVectorSet()};
 } // namespace detail
 
