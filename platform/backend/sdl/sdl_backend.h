@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/fit.h"
+#include "platform/backend/open_jtalk_speech.h"
 #include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/sdl/speechd_speech.h"
 
@@ -117,7 +118,8 @@ private:
   std::vector<std::uint32_t> scratch_;
   std::unique_ptr<SdlSound> sound_;
   // After the sound: its engine may still hand speech to the sound as it ends.
-  backend::SpeechQueue speech_{std::make_unique<SpeechdEngine>()};
+  // Open JTalk where it is installed whole (it reads kanji), else speech-dispatcher.
+  SpeechQueue speech_{std::make_unique<OpenJTalkOrElse>(*sound_, [] { return std::make_unique<SpeechdEngine>(); })};
 };
 
 } // namespace backend
