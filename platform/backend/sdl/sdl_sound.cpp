@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/diag/diagnostics.h"
@@ -12,22 +13,6 @@
 namespace backend {
 
 namespace {
-
-// The device's lock for as long as it lives; no lock while no device.
-class DeviceLock {
-public:
-  explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
-    if (device_) SDL_LockAudioDevice(device_);
-  }
-  ~DeviceLock() {
-    if (device_) SDL_UnlockAudioDevice(device_);
-  }
-  DeviceLock(const DeviceLock&) = delete;
-  DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-  SDL_AudioDeviceID device_;
-};
 
 int GainOf(int percent) { return percent * SoundVoice::kUnity / 100; }
 
@@ -41,8 +26,12 @@ void WakeTheWait() {
 
 } // namespace
 
+SdlSound::SdlSound(Backend& clock, std::unique_ptr<AudioDevice> device) : clock_(clock), device_(std::move(device)) {}
+
 SdlSound::~SdlSound() {
-  if (device_open()) CloseDevice();
+  AskForDevice(false);
+  // At the end the program may wait: SDL's audio must be let go before SDL.
+  if (server_.joinable()) server_.join();
 }
 
 void SdlSound::ReportOnce(const std::string& where, const std::string& what, const std::string& why) {
@@ -53,93 +42,114 @@ void SdlSound::Fill(void* self, std::uint8_t* stream, int length) {
   auto* sound = static_cast<SdlSound*>(self);
   auto* out = reinterpret_cast<std::int16_t*>(stream);
   const std::size_t count = std::size_t(length) / sizeof(std::int16_t);
+  const std::lock_guard<std::mutex> lock(sound->voices_mutex_);
   sound->voice_.Render(out, count);
   sound->speech_.MixInto(out, count);
 }
 
-bool SdlSound::OpenDevice() {
-  if (device_open()) return true;
+bool SdlSound::AskForDevice(bool open) {
   if (device_failed_) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    device_failed_ = true;
-    ReportOnce("audio", "no audio output; sounds are skipped", SDL_GetError());
-    return false;
-  }
-  SDL_AudioSpec want{};
-  want.freq = kLayout.rate;
-  want.format = AUDIO_S16SYS;
-  want.channels = Uint8(kLayout.channels);
-  want.samples = 1024;
-  want.callback = &SdlSound::Fill;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to what the hardware takes, so the
-  // callback always writes the layout the sounds were decoded to.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    device_failed_ = true;
-    ReportOnce("audio", "no audio device; sounds are skipped", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  voice_.SetGain(GainOf(volume_));
-  speech_.SetGain(GainOf(volume_));
-  device_ = device;
-  // Left paused until Play has given the voice its sound: the first buffer
-  // the device asks for is the sound's beginning, not silence before it.
+  std::unique_lock<std::mutex> lock(device_mutex_);
+  want_open_ = open;
+  if (serving_ || open == open_) return true;
+  // The thread before has said it is done; it only has to return.
+  if (server_.joinable()) server_.join();
+  serving_ = true;
+  server_ = std::thread(&SdlSound::ServeDevice, this);
   return true;
 }
 
-void SdlSound::CloseDevice() {
-  // Closing waits for the callback's thread to end; the voices are ours after.
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+void SdlSound::ServeDevice() {
+  std::unique_lock<std::mutex> lock(device_mutex_);
+  while (want_open_ != open_ && !device_failed_) {
+    const bool open = want_open_;
+    lock.unlock();
+    std::optional<std::string> why;
+    if (open) why = device_->Open(kLayout, &SdlSound::Fill, this);
+    else device_->Close();
+    lock.lock();
+    if (why) {
+      failure_ = std::move(why);
+      device_failed_ = true;
+      WakeTheWait(); // to be said there
+    } else {
+      open_ = open;
+    }
+  }
+  serving_ = false;
+  device_settled_.notify_all();
+}
+
+bool SdlSound::WaitForDevice(int ms) {
+  {
+    std::unique_lock<std::mutex> lock(device_mutex_);
+    if (!device_settled_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !serving_; })) return false;
+    // It has said it is done: it only has to return.
+    if (server_.joinable()) server_.join();
+  }
+  ReportDeviceFailure();
+  return true;
+}
+
+void SdlSound::ReportDeviceFailure() {
+  std::optional<std::string> why;
+  {
+    const std::lock_guard<std::mutex> lock(device_mutex_);
+    why = std::exchange(failure_, std::nullopt);
+  }
+  if (!why) return;
+  ReportOnce("audio", "sounds are skipped", *why);
+  // What was started for the missing device is not waited for.
   Halt();
+  const std::lock_guard<std::mutex> lock(voices_mutex_);
   speech_.Halt();
-  // The whole subsystem: some drivers keep a thread of their own that wakes
-  // while it is initialised.
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  close_due_ = kForever;
 }
 
 void SdlSound::Halt() {
   std::vector<std::int16_t> done;
   {
-    const DeviceLock lock(device_);
+    const std::lock_guard<std::mutex> lock(voices_mutex_);
     done = voice_.Halt();
   }
 }
 
 bool SdlSound::Playing() const {
-  const DeviceLock lock(device_);
+  const std::lock_guard<std::mutex> lock(voices_mutex_);
   return voice_.playing() || speech_.playing();
 }
 
 bool SdlSound::speech_playing() const {
-  const DeviceLock lock(device_);
+  const std::lock_guard<std::mutex> lock(voices_mutex_);
   return speech_.playing();
 }
 
 SdlSound::VoiceState SdlSound::voice_state() const {
-  const DeviceLock lock(device_);
+  const std::lock_guard<std::mutex> lock(voices_mutex_);
   return {voice_.playing(), voice_.fading(), voice_.gain()};
 }
 
 void SdlSound::CloseIfSilent() {
-  if (!device_open()) {
-    close_due_ = kForever;
-    return;
-  }
+  ReportDeviceFailure();
+  close_due_ = kForever;
+  if (device_failed_) return;
   // A device that plays slower than the clock still holds the sound.
   if (Playing()) {
     close_due_ = clock_.Now() + kDrainMs;
     return;
   }
-  CloseDevice();
+  // The finished sounds' samples go now, not with the device.
+  Halt();
+  {
+    std::vector<std::int16_t> done;
+    const std::lock_guard<std::mutex> lock(voices_mutex_);
+    done = speech_.Halt();
+  }
+  AskForDevice(false);
 }
 
 void SdlSound::Play(const std::string& path, unsigned flags) {
-  if (device_open()) {
+  ReportDeviceFailure();
+  if (close_due_ != kForever) {
     Halt();
     close_due_ = clock_.Now() + kDrainMs;
   }
@@ -154,17 +164,23 @@ void SdlSound::Play(const std::string& path, unsigned flags) {
     sound = DecodeWav(file.bytes, kLayout, kDecodedSoundBytes);
   }
   if (!sound.ok) return ReportOnce(path, "sound skipped", sound.reason);
-  if (sound.samples.empty() || !OpenDevice()) return;
+  if (sound.samples.empty()) return;
   const int length_ms = int((long long)sound.samples.size() * 2 * 1000 / kLayout.BytesPerSecond());
   {
-    const DeviceLock lock(device_);
+    // The device plays the voice from its first buffer on: it opens playing.
+    const std::lock_guard<std::mutex> lock(voices_mutex_);
     sound.samples = voice_.Start(std::move(sound.samples), kLayout.channels);
   }
-  SDL_PauseAudioDevice(device_, 0);
   sound.samples = {};
-  if (flags & media::SND_ASYNC) {
-    close_due_ = clock_.Now() + length_ms + kDrainMs;
-    return;
+  if (!AskForDevice(true)) return Halt();
+  close_due_ = clock_.Now() + length_ms + kDrainMs;
+  if (flags & media::SND_ASYNC) return;
+  // A synchronous sound holds the program anyway: it waits for the device,
+  // so a missing one returns at once, and a server that never answers
+  // cannot hold it long.
+  if (!WaitForDevice(kOpenWaitMs) || device_failed_) {
+    ReportDeviceFailure();
+    return Halt();
   }
   // Most of the sound in one sleep, then short looks until the device has
   // played it; a device that stops consuming cannot hold the program much
@@ -173,17 +189,17 @@ void SdlSound::Play(const std::string& path, unsigned flags) {
   const Millis give_up = start + length_ms + 2000;
   clock_.Sleep(length_ms);
   constexpr Millis kStepMs = 5;
-  while (Playing() && clock_.Now() < give_up) clock_.Sleep(kStepMs);
+  while (voice_state().playing && clock_.Now() < give_up) clock_.Sleep(kStepMs);
   Halt();
   close_due_ = clock_.Now() + kDrainMs;
 }
 
 void SdlSound::Stop() {
-  if (!device_open()) return;
+  if (close_due_ == kForever) return;
   // A sound cut off mid-wave clicks; a few milliseconds of fade do not. The
   // samples stay until the next sound or the close.
   {
-    const DeviceLock lock(device_);
+    const std::lock_guard<std::mutex> lock(voices_mutex_);
     voice_.FadeOut(kLayout.rate * kStopFadeMs / 1000);
   }
   close_due_ = clock_.Now() + kStopFadeMs + kDrainMs;
@@ -191,7 +207,7 @@ void SdlSound::Stop() {
 
 void SdlSound::SetVolume(int percent) {
   volume_ = std::clamp(percent, 0, 100);
-  const DeviceLock lock(device_);
+  const std::lock_guard<std::mutex> lock(voices_mutex_);
   voice_.SetGain(GainOf(volume_));
   speech_.SetGain(GainOf(volume_));
 }
@@ -222,21 +238,22 @@ void SdlSound::TakeSpeech() {
     wav = std::exchange(mail_wav_, std::nullopt);
     stop = std::exchange(mail_stop_, false);
   }
-  if (stop && device_open()) {
-    const DeviceLock lock(device_);
+  ReportDeviceFailure();
+  if (stop) {
+    const std::lock_guard<std::mutex> lock(voices_mutex_);
     speech_.FadeOut(kLayout.rate * kStopFadeMs / 1000);
   }
   if (!wav || device_failed_) return;
   DecodedSound sound = DecodeWav(*wav, kLayout, kDecodedSoundBytes);
   wav.reset();
   if (!sound.ok) return ReportOnce("speech", "synthesised speech skipped", sound.reason);
-  if (sound.samples.empty() || !OpenDevice()) return;
+  if (sound.samples.empty()) return;
   const Millis length_ms = Millis(sound.samples.size()) * 2 * 1000 / kLayout.BytesPerSecond();
   {
-    const DeviceLock lock(device_);
+    const std::lock_guard<std::mutex> lock(voices_mutex_);
     sound.samples = speech_.Start(std::move(sound.samples), kLayout.channels);
   }
-  SDL_PauseAudioDevice(device_, 0);
+  if (!AskForDevice(true)) return;
   close_due_ = std::max(close_due_ == kForever ? 0 : close_due_, clock_.Now() + length_ms + kDrainMs);
 }
 

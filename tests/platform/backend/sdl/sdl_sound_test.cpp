@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -245,7 +248,8 @@ TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
   engine.join();
   EXPECT_FALSE(sound.speech_playing()) << "not before the program's wait";
   const Millis until = sdl->Now() + 181 + SdlSound::kDrainMs + 600; // the speech's length, the drain
-  while (sound.device_open() && sdl->Now() < until) sdl->WaitEvent(until);
+  while (sound.CloseDue() != kForever && sdl->Now() < until) sdl->WaitEvent(until);
+  ASSERT_TRUE(sound.WaitForDevice(5000));
   EXPECT_FALSE(sound.device_open()) << "closed once both were over";
   sdl.reset();
   unsetenv("SDL_DISKAUDIOFILE");
@@ -264,6 +268,105 @@ TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
   EXPECT_TRUE(lines_.empty()) << lines_[0];
 }
 
+// A sound server that takes 200 ms to let the device go (PulseAudio takes
+// about 50, ALSA's pulse plugin nearly 200): plays what it is given at
+// once, on the test's call.
+class SlowToCloseDevice final : public AudioDevice {
+public:
+  std::optional<std::string> Open(DeviceLayout, Fill fill, void* user) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    fill_ = fill;
+    user_ = user;
+    ++opens_;
+    return std::nullopt;
+  }
+  void Close() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::lock_guard<std::mutex> lock(mutex_);
+    fill_ = nullptr;
+    ++closes_;
+  }
+  // The next `frames` of stereo the device plays; empty while closed.
+  std::vector<std::int16_t> Play(int frames) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!fill_) return {};
+    std::vector<std::int16_t> out(std::size_t(frames) * 2);
+    fill_(user_, reinterpret_cast<std::uint8_t*>(out.data()), int(out.size() * 2));
+    return out;
+  }
+  int opens() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return opens_;
+  }
+  int closes() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return closes_;
+  }
+
+private:
+  std::mutex mutex_;
+  Fill fill_ = nullptr;
+  void* user_ = nullptr;
+  int opens_ = 0, closes_ = 0;
+};
+
+// The program's waits, its timers and keys, go on while the device closes.
+TEST_F(SdlSoundTest, ADeviceSlowToCloseHoldsNoTimerAndNoKey) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
+  if (!sdl) GTEST_SKIP() << "no dummy video driver";
+  WindowSpec spec;
+  spec.client_width = spec.client_height = 16;
+  const WindowId window = sdl->CreateWindow(spec);
+  ASSERT_NE(window, 0u);
+  auto& sound = static_cast<SdlSound&>(sdl->Sound());
+  auto owned = std::make_unique<SlowToCloseDevice>();
+  SlowToCloseDevice& device = *owned;
+  sound.UseDevice(std::move(owned));
+  const std::string blip = Write("silence.wav", Wav(44100, 2, 16, 400)); // 100 frames
+
+  const auto played = [&] {
+    sound.Play(blip, media::SND_ASYNC);
+    ASSERT_TRUE(sound.WaitForDevice(5000));
+    ASSERT_EQ(device.Play(100).size(), 200u);
+    EXPECT_FALSE(sound.voice_state().playing);
+  };
+  played();
+  // A timer just after the close is due, and a key during the close: each
+  // is back with the program at its time, not the close's 200 ms later.
+  const Millis timer = sound.CloseDue() + 20;
+  std::thread typist([&, at = sound.CloseDue() + 60] {
+    while (sdl->Now() < at) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = window;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+  });
+  EXPECT_FALSE(sdl->WaitEvent(timer)) << "nothing comes before the timer";
+  EXPECT_LT(sdl->Now() - timer, 50) << "the timer is on time";
+  EXPECT_EQ(device.closes(), 0) << "the close is under way";
+  const std::optional<Event> key = sdl->WaitEvent(timer + 1000);
+  typist.join();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->kind, Event::Kind::KeyDown);
+  EXPECT_LT(sdl->Now() - (timer + 40), 50) << "the key is on time";
+  EXPECT_EQ(device.closes(), 0) << "the close is still under way";
+
+  // A sound during the close returns at once, and plays once the device
+  // has closed and opened again.
+  const Millis asked = sdl->Now();
+  sound.Play(blip, media::SND_ASYNC);
+  EXPECT_LT(sdl->Now() - asked, 50);
+  ASSERT_TRUE(sound.WaitForDevice(5000));
+  EXPECT_EQ(device.closes(), 1);
+  EXPECT_EQ(device.opens(), 2);
+  EXPECT_TRUE(sound.voice_state().playing) << "from its beginning";
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
 TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   std::unique_ptr<SdlBackend> sdl = SdlBackend::Open(1);
@@ -276,14 +379,16 @@ TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     sound.Play(blip, media::SND_ASYNC);
+    ASSERT_TRUE(sound.WaitForDevice(5000)) << "opened on the sound's own thread";
     if (NoDevice()) GTEST_SKIP() << "no dummy audio driver: " << lines_[0];
     EXPECT_TRUE(sound.device_open());
     EXPECT_EQ(CountThreads().all, before.all + 1) << "the device's thread plays it";
     // The program's own wait, as at a key wait: nothing comes, the sound
-    // plays out, and the device closes on the way.
+    // plays out, and the device is let go on the way.
     const Millis start = sdl->Now();
     const Millis until = start + 30 + SdlSound::kDrainMs + 200;
-    while (sound.device_open() && sdl->Now() < until) sdl->WaitEvent(until);
+    while (sound.CloseDue() != kForever && sdl->Now() < until) sdl->WaitEvent(until);
+    ASSERT_TRUE(sound.WaitForDevice(5000)) << "closed on the sound's own thread";
     EXPECT_FALSE(sound.device_open());
     EXPECT_GE(sdl->Now() - start, 30 + SdlSound::kDrainMs) << "not before it has played out";
     const Threads after = CountThreads();
