@@ -47,6 +47,10 @@ shoot "$work/empty" || fail "weston's screenshooter gave no picture"
 
 mkdir -p "$work/config"
 cd "$(dirname "$program")" || exit 1
+# In the sanitizer build: the Wayland client libraries and the frame plugin
+# SDL loads keep allocations to the end, some from modules unloaded by then,
+# which no suppression can name; leaks are looked for in every other test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 SDL_VIDEODRIVER=wayland XDG_CONFIG_HOME="$work/config" "$program" >"$work/program.log" 2>&1 &
 pid=$!
 changed=0

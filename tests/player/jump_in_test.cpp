@@ -134,17 +134,16 @@ TEST_F(JumpInTest, AJumpThatCannotBeCarriedOutEndsTheProgram) {
                         Case{3, 60, false},            // the chapter has 12 lines
                         Case{3, 1073741824, false}}) { // far beyond them
     SCOPED_TRACE(testing::Message() << "--chapter " << c.chapter << " --line " << c.line.value_or(0));
-    test_support::UiHarness run;
-    player::Form1& jumped = run.Make<player::Form1>();
+    player::Form1& jumped = h.Make<player::Form1>();
     player::PrepareJumpIn(jumped, c.chapter, c.line);
-    run.Start(jumped);
+    h.Start(jumped);
     if (c.box) {
-      ASSERT_TRUE(run.RunUntil([&] { return run.MsgBox() != nullptr; }, 2000, "the message box"));
-      run.AnswerMsgBox();
+      ASSERT_TRUE(h.RunUntil([&] { return h.MsgBox() != nullptr; }, 2000, "the message box"));
+      h.AnswerMsgBox();
     }
-    const backend::Millis after_ok = run.Now();
-    EXPECT_TRUE(run.RunUntil([&] { return run.finished(); }, 2000, "the end of the program"));
-    EXPECT_LE(run.Now() - after_ok, 2000);
+    const backend::Millis after_ok = h.Now();
+    EXPECT_TRUE(h.RunUntil([&] { return h.finished(); }, 2000, "the end of the program"));
+    EXPECT_LE(h.Now() - after_ok, 2000);
     EXPECT_TRUE(jumped.jump_in_failed());
     test_support::ResetToFreshProcess();
     io::SetAppFolder(app_);
