@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/continue_window.h"
 #include "app/form5.h"
 #include "dialogs/form4.h"
 #include "dialogs/look.h"
@@ -69,6 +70,7 @@ Form0::Form0() : Window("Form0") {
             [this] { pic_aboutnn_Click(); });
 
   on_load = [this] { Form_Load(); };
+  input_filter = [this](const backend::Event& e) { return ContinueInput(e); };
   on_mouse_move = [this](const forms::MouseEvent&) { Form_MouseMove(); };
   // No close box, yet the window manager may still ask: that ends the
   // program as End does.
@@ -81,6 +83,29 @@ Form0::Form0() : Window("Form0") {
 void Form0::Form_Load() {
   DrawEffect::mask_mode = -1;
   DrawEffect::mask_color = gdi::RGB(255, 0, 128);
+  Module1::chapter_no = Module1::ReadChapterNo();
+  Module1::LoadSettings();
+  ShowReachedButtons(LoadButton::Show);
+  if (continue_on_load_) forms::Application::Current().Post([this] { Continue(); });
+  continue_on_load_ = false;
+}
+
+bool Form0::ContinueInput(const backend::Event& e) {
+  using Kind = backend::Event::Kind;
+  const bool asked = (e.kind == Kind::KeyDown && (e.key == forms::key::Escape || e.key == forms::key::F9)) ||
+                     (e.kind == Kind::MouseDown && e.button == 3);
+  if (asked) Continue();
+  return asked;
+}
+
+void Form0::Continue() {
+  ClearHighlights();
+  const std::optional<saves::SaveData> save = AskWhereToContinue(*this);
+  if (!save || !is_loaded()) return;
+  player::Form1 player;
+  player::PrepareLoad(player, *save);
+  player::PlayModal(player, this);
+  if (!is_loaded()) return;
   Module1::chapter_no = Module1::ReadChapterNo();
   Module1::LoadSettings();
   ShowReachedButtons(LoadButton::Show);

@@ -24,6 +24,11 @@ public:
 
   // Hides the five hover images.
   void ClearHighlights();
+  // Esc, a right click or F9: the load page over the menu, and the player
+  // at the save taken (continue_window.h).
+  void Continue();
+  // Opens the load page as soon as the menu shows (--continue).
+  void ContinueOnLoad() { continue_on_load_ = true; }
 
   // Image-button pairs: element 0 the normal image, element 1 (above it) the
   // hover image.
@@ -45,6 +50,10 @@ private:
   // the profile button once the epilogue has; hides neither.
   enum class LoadButton { Show, Leave };
   void ShowReachedButtons(LoadButton load);
+  // The inputs the menu leaves unused that open the load page.
+  bool ContinueInput(const backend::Event& e);
+
+  bool continue_on_load_ = false;
 };
 
 } // namespace app

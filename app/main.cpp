@@ -11,6 +11,7 @@
 #include "dialogs/install.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/forms/forms.h"
+#include "platform/io/end_signals.h"
 #include "platform/io/whole_file.h"
 #include "platform/media/sound.h"
 #include "player/fullscreen_keys.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<backend::SdlBackend> sdl = backend::SdlBackend::Open(0, "lumina_nocturne");
   if (!sdl) return 1; // no display; Open said why
   forms::Application application(*sdl);
+  // After SDL's own handler, which they pass the signal on to.
+  io::CatchEndSignals();
   if (const int status = app::CheckStartup()) return status;
 
   // One settings dialog for the whole run, made when it is first opened: the
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     return player.jump_in_failed() ? 1 : 0;
   }
   app::Form0 menu;
+  if (options.continue_play) menu.ContinueOnLoad();
   application.Run(menu);
   return 0;
 }

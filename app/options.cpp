@@ -56,6 +56,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--fullscreen") {
       if (has_value) return Fail(name + " takes no value");
       o.fullscreen = true;
+    } else if (name == "--continue") {
+      if (has_value) return Fail(name + " takes no value");
+      o.continue_play = true;
     } else if (name == "--chapter") {
       if (!take_value()) return Fail("--chapter needs a chapter number, 0 to 5");
       o.chapter = WholeNumber(value, 0, 5);
@@ -69,6 +72,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.line && !o.chapter) return Fail("--line needs --chapter");
+  if (o.continue_play && o.chapter) return Fail("--continue and --chapter do not go together");
   return o;
 }
 
@@ -78,6 +82,8 @@ std::string UsageText(const std::string& program) {
          "Plays the visual novel Lumina Nocturne.\n"
          "\n"
          "  --fullscreen      start in fullscreen (F11 toggles it)\n"
+         "  --continue        open the load page over the title menu, at the place saved\n"
+         "                    when the player last closed mid-chapter\n"
          "  --chapter N       open the player at chapter N (0 prologue, 1-4, 5 epilogue)\n"
          "  --line L          with --chapter: run the lines before L at once, play on from L;\n"
          "                    nothing is saved in this mode\n"

@@ -12,6 +12,7 @@ struct Options {
   enum class Action { kPlay, kHelp, kVersion, kUsageError };
   Action action = Action::kPlay;
   bool fullscreen = false;    // --fullscreen
+  bool continue_play = false; // --continue: the load page over the title menu
   std::optional<int> chapter; // --chapter N (0 prologue .. 5 epilogue)
   std::optional<int> line;    // --line L (1-based, needs --chapter)
   std::string error;          // for kUsageError: what was wrong

@@ -1,4 +1,5 @@
 #include "platform/forms/application.h"
+#include "platform/io/end_signals.h"
 
 #include <malloc.h>
 
@@ -132,6 +133,11 @@ backend::Millis Application::NextDeadline() const {
 }
 
 void Application::RunReady() {
+  // SIGTERM or SIGHUP came: the program ends as at the desktop's quit.
+  if (io::TakeEndSignal()) {
+    End();
+    return;
+  }
   RunPosted();
   RunDueTimers();
   PaintAll();

@@ -48,6 +48,8 @@ expect 2 - '^Usage: lumina_nocturne' "$game" play
 expect 2 - 'takes no value' "$game" --help=yes
 expect 2 - 'not a chapter number' "$game" --chapter 9
 expect 2 - 'needs --chapter' "$game" --line 3
+expect 2 - 'takes no value' "$game" --continue=yes
+expect 2 - 'do not go together' "$game" --continue --chapter 1
 expect 0 '^Usage: story_check FOLDER' - "$checker" --help
 expect 0 "^story_check $v\$" - "$checker" --version
 expect 2 - '^Usage: story_check' "$checker"

@@ -42,6 +42,8 @@ grep -q '<svg' "$svg" && ! grep -q '<image' "$svg" || fail "the scalable icon is
 desktop=$share/applications/lumina-nocturne.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx 'Exec=lumina_nocturne' "$desktop" || fail "Exec does not name the program: $(grep ^Exec= "$desktop")"
+grep -qx 'Actions=Continue;' "$desktop" && grep -qx 'Exec=lumina_nocturne --continue' "$desktop" ||
+  fail "the desktop entry has no Continue action starting lumina_nocturne --continue"
 out=$(appstreamcli validate --no-net "$share/metainfo/org.example.lumina_nocturne.metainfo.xml" 2>&1) ||
   fail "appstreamcli validate: $out"
 man=$share/man/man6/lumina_nocturne.6

@@ -3,6 +3,9 @@
 // closing mid-chapter leaves an automatic save of its place.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include "platform/io/end_signals.h"
 #include "tests/player/save_fixture.h"
 
 namespace player_test {
@@ -64,35 +67,58 @@ TEST_F(SaveLoadTest, AChangedChapterIsToldAndPlaysFromItsStartWhileOtherSlotsSta
   EXPECT_EQ(LinesRead(), 2) << "from the chapter's start";
 }
 
-TEST_F(SaveLoadTest, ClosingMidChapterSavesThePlaceAndContinuingReachesIt) {
-  struct Way {
-    const char* what;
-    std::function<void()> close;
-  };
-  const Way ways[] = {
-      {"the close box", [this] { h.Close(*player_); }},
-      {"the program's end", [this] { OnProgram([] { forms::End(); }); }},
-  };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.what);
-    fs::remove_all(root_ + "/data");
-    StartAtChapter3();
-    Play();
-    PlayTo(10);
-    const Shown played = Take();
-    way.close();
-    const saves::SlotInfo info = saves::ReadSlot(saves::kAutoSlot, 3);
-    ASSERT_TRUE(info.usable()) << io::Utf16ToUtf8(info.reason);
-    EXPECT_EQ(info.data.line, 10);
-    EXPECT_EQ(info.data.first_line, u"二行目のアキラ");
-    if (h.finished()) break; // the end: continuing is the app's to show
-    FreshProcess();
-    LoadSlot(saves::kAutoSlot);
-    ASSERT_TRUE(RunUntilWaiting());
-    EXPECT_TRUE(Take() == played);
-    h.Close(*player_);
+// Each way of closing, in a program of its own: the ways that end the
+// program leave it with nothing to load into.
+struct Closing {
+  const char* name;
+  std::function<void(SaveFixture&)> close;
+  bool program_ends;
+};
+
+class ClosingTest : public SaveFixture, public ::testing::WithParamInterface<Closing> {
+public:
+  void CloseBox() { h.Close(*player_); }
+  void EndProgram() {
+    OnProgram([] { forms::End(); });
   }
+  void DesktopQuits() {
+    h.backend().InjectQuit();
+    h.RunFor(10);
+  }
+  void Signal(int number) {
+    io::CatchEndSignals();
+    raise(number);
+    h.RunFor(10);
+  }
+};
+
+TEST_P(ClosingTest, ClosingMidChapterSavesThePlaceAndLoadingItReachesTheMessage) {
+  Play();
+  PlayTo(10);
+  const Shown played = Take();
+  GetParam().close(*this);
+  EXPECT_FALSE(player_->is_loaded());
+  EXPECT_EQ(h.finished(), GetParam().program_ends);
+  const saves::SlotInfo info = saves::ReadSlot(saves::kAutoSlot, 3);
+  ASSERT_TRUE(info.usable()) << io::Utf16ToUtf8(info.reason);
+  EXPECT_EQ(info.data.line, 10);
+  EXPECT_EQ(info.data.first_line, u"二行目のアキラ");
+  EXPECT_EQ(info.data.name1, u"アキラ");
+  if (GetParam().program_ends) return;
+  FreshProcess();
+  LoadSlot(saves::kAutoSlot);
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_TRUE(Take() == played);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingTest,
+    ::testing::Values(Closing{"CloseBox", [](SaveFixture& t) { static_cast<ClosingTest&>(t).CloseBox(); }, false},
+                      Closing{"End", [](SaveFixture& t) { static_cast<ClosingTest&>(t).EndProgram(); }, true},
+                      Closing{"DesktopQuit", [](SaveFixture& t) { static_cast<ClosingTest&>(t).DesktopQuits(); }, true},
+                      Closing{"SIGTERM", [](SaveFixture& t) { static_cast<ClosingTest&>(t).Signal(SIGTERM); }, true},
+                      Closing{"SIGHUP", [](SaveFixture& t) { static_cast<ClosingTest&>(t).Signal(SIGHUP); }, true}),
+    [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace player_test
