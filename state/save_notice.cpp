@@ -1,6 +1,7 @@
 #include "state/save_notice.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/io/utf.h"
@@ -27,7 +28,10 @@ std::u16string Reason(const io::SaveResult& r) {
   case ENOTDIR: return u"フォルダがあるべき所にファイルがあります。";
   case EISDIR: return u"ファイルがあるべき所にフォルダがあります。";
   case EWOULDBLOCK: return u"別のプログラムが設定ファイルを使っています。";
-  default: return u"ファイルを読み書きできません（" + io::Utf8ToUtf16(r.reason) + u"）。";
+  // The system's words alone: the file is named on the line above.
+  default:
+    return u"ファイルを読み書きできません（" + io::Utf8ToUtf16(r.error != 0 ? std::strerror(r.error) : r.reason) +
+           u"）。";
   }
 }
 

@@ -1,6 +1,9 @@
 // The message box that MsgBox shows: a fixed dialog built from the toolkit's
 // own window and controls, so it looks and behaves the same on every
-// backend. Enter, Space and Escape close it as OK does.
+// backend. Enter, Space and Escape close it as OK does. It fits the work
+// area of the window it stands over: the text wraps, an absolute path too
+// long for a line keeps both ends with "…" between them, and lines that
+// would not fit are left out.
 #pragma once
 
 #include <string>

@@ -62,3 +62,23 @@ stop_on_sigterm() {
   pid=
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
+# New, a click on the stage and OK in the settings dialog: the options are
+# saved. Sets $player, and $box to the program's message box that then
+# shows, if any, within ten seconds.
+save_options_from_a_new_game() {
+  local title dialog i id
+  title=$(wait_for_window "" 300x300) || fail "the title menu did not appear"
+  xdotool mousemove --window "$title" 150 125 click 1 # New
+  player=$(wait_for_window "ルミナ ノクターン" 605x521) || fail "New did not open the player"
+  xdotool mousemove --window "$player" 300 200 click 1 # the stage: the settings dialog
+  dialog=$(wait_for_window "" 300x300) || fail "a click on the stage did not open the settings dialog"
+  xdotool mousemove --window "$dialog" 150 276 click 1 # OK
+  box=
+  for i in $(seq 1 50); do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "ルミナ ノクターン" ] && [ "$id" != "$player" ] && box=$id
+    done
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+}
