@@ -3,6 +3,7 @@
 #include "tools/story_check/check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -122,9 +123,13 @@ TEST(StoryCheckSources, ReportsAtTheSourceFileAndLine) {
   const fs::path data = BuildDataFolder("missing_argument", "sources"); // for its other chapters
   const fs::path story = root / "story";
   story_fixture::Write(story / "s00.txt", "# a note\nA\n# another note\n\n0 40\n8 0 ,done\n");
-  const std::string encode =
-      std::string("\"") + LN_ENCODE_CHAPTER + "\" " + Quoted(story / "s00.txt") + " " + Quoted(data / "dat" / "s00");
-  ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+  for (int n = 1; n <= 5; ++n) story_fixture::Write(story / ("s0" + std::to_string(n) + ".txt"), "8 0 ,fine\n");
+  for (int n = 0; n <= 5; ++n) {
+    const std::string name = "s0" + std::to_string(n);
+    const std::string encode = std::string("\"") + LN_ENCODE_CHAPTER + "\" " + Quoted(story / (name + ".txt")) + " " +
+                               Quoted(data / "dat" / name);
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+  }
 
   const auto [status, output] = RunChecker("--source " + Quoted(story) + " " + Quoted(data));
   EXPECT_EQ(status, 1);
@@ -144,6 +149,36 @@ TEST(StoryCheckSources, ReportsAtTheSourceFileAndLine) {
       story_check::Format(stale.diagnostics[0]),
       story.string() + "/s00.txt:6:1: warning: " + data.string() +
           "/dat/s00 is older than this source (they differ from the chapter's line 4 on): build again, then check");
+}
+
+// What the checker prints is escaped as the player's reports are, and every
+// source it was told of but cannot read is an error with its reason.
+TEST(StoryCheckSources, UnreadableSourcesAreErrorsAndOutputIsEscaped) {
+  const fs::path root = fs::path(LN_TEST_BINARY_DIR) / "unreadable_sources";
+  fs::remove_all(root);
+  const fs::path data = BuildDataFolder("missing_argument", "unreadable");
+  story_fixture::Write(data / "dat" / "s01", "2 \x1b[31mred.wav\r\n");
+  const fs::path story = root / "story";
+  fs::create_directories(story / "s03.txt");
+  story_fixture::Write(story / "s00.txt", "8 0 ,fine\n");
+  ASSERT_EQ(mkfifo((story / "s01.txt").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", story / "s02.txt");
+  story_fixture::Write(story / "s04.txt", std::string(8 * 1024 * 1024, 'x')); // past the 4 MiB a chapter may have
+  fs::create_directories(root / "empty");
+
+  const auto [status, output] =
+      RunChecker("--source " + Quoted(story) + " --source " + Quoted(root / "empty") + " " + Quoted(data));
+  EXPECT_EQ(status, 1);
+  for (const std::string& expected : {story.string() + "/s01.txt:1:1: error: the source cannot be read: ",
+                                      story.string() + "/s02.txt:1:1: error: the source cannot be read: ",
+                                      story.string() + "/s03.txt:1:1: error: the source cannot be read: a folder",
+                                      story.string() + "/s04.txt:1:1: error: the source cannot be read: larger",
+                                      story.string() + "/s05.txt:1:1: error: the source folder has no s05.txt",
+                                      (root / "empty").string() + ":1:1: error: the folder holds no chapter source"})
+    EXPECT_NE(("\n" + output).find("\n" + expected), std::string::npos) << expected << "\n" << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "a control byte reached the terminal";
+  EXPECT_NE(output.find("\\x1B[31mred.wav"), std::string::npos) << output;
+  fs::remove_all(root);
 }
 
 } // namespace

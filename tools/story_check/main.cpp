@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
   Arguments arguments;
   if (const int status = Parse(std::vector<std::string>(argv + 1, argv + argc), &arguments); status >= 0) return status;
   const story_check::Report report = story_check::CheckStory(arguments.request);
-  for (const story_check::Diagnostic& d : report.diagnostics) std::printf("%s\n", story_check::Format(d).c_str());
+  // A story's file names and lines may hold control bytes: escaped, as the
+  // player's own reports are, they cannot drive the terminal.
+  for (const story_check::Diagnostic& d : report.diagnostics)
+    std::printf("%s\n", diag::Escaped(story_check::Format(d)).c_str());
   std::printf("%s\n", story_check::Summary(report).c_str());
   const bool failed = report.errors() > 0 || (arguments.strict && report.warnings() > 0);
   return failed ? kErrors : kClean;

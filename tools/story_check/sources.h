@@ -28,7 +28,9 @@ std::optional<int> ChapterOfSourceName(std::string_view file_name);
 bool IsFolder(const std::string& path);
 
 // The source of each chapter: a folder gives its sNN.txt files, a file the
-// chapter its name says. A named file that cannot be read is reported.
+// chapter its name says. A named file that cannot be read is reported, and
+// so is each of a folder's six that is missing or cannot be read (a FIFO, a
+// folder, a device, one too large), or the folder holding none.
 std::map<int, ChapterSource> ReadSources(const std::vector<std::string>& sources, Report& report);
 
 } // namespace story_check
