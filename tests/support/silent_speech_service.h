@@ -1,10 +1,14 @@
 // A speech service that started but never answers: a UNIX socket that
 // takes every connection and reads nothing, writes nothing. Point
 // SPEECHD_ADDRESS at address() to have the speech library wait on it.
+// Made with Until::FirstMessage it answers every command "200 OK" until
+// the first message to speak, and goes silent from there: a service that
+// stops answering midway.
 #pragma once
 
 #include <poll.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,7 +23,8 @@ namespace test_support {
 
 class SilentSpeechService {
 public:
-  SilentSpeechService() {
+  enum class Until { Start, FirstMessage };
+  explicit SilentSpeechService(Until silent_from = Until::Start) {
     char dir[] = "/tmp/silent_speech_XXXXXX";
     dir_ = mkdtemp(dir);
     path_ = dir_ + "/speechd.sock";
@@ -29,13 +34,15 @@ public:
     std::strncpy(at.sun_path, path_.c_str(), sizeof at.sun_path - 1);
     if (bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener_, 8) != 0) return;
     listening_ = true;
-    taker_ = std::thread([this] {
+    taker_ = std::thread([this, silent_from] {
       while (!ending_) {
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0) continue;
         const int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0) taken_.push_back(c);
+        if (c < 0) continue;
+        taken_.push_back(c);
         ++connections_;
+        if (silent_from == Until::FirstMessage) AnswerUntilAMessage(c);
       }
     });
   }
@@ -55,6 +62,23 @@ public:
   int connections() const { return connections_; }
 
 private:
+  void AnswerUntilAMessage(int c) {
+    std::string line;
+    char byte = 0;
+    while (!ending_) {
+      pollfd p{c, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      if (read(c, &byte, 1) != 1) return;
+      if (byte != '\n') {
+        line += byte;
+        continue;
+      }
+      if (strncasecmp(line.c_str(), "SPEAK", 5) == 0) return; // silent from here
+      line.clear();
+      if (write(c, "200 OK\r\n", 8) != 8) return;
+    }
+  }
+
   std::string dir_, path_;
   int listener_ = -1;
   bool listening_ = false;
