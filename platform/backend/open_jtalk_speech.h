@@ -81,7 +81,9 @@ public:
     return chosen_->Say(utf8, cancelled, heard_ms, why);
   }
   bool Silence(std::string* why) override { return chosen_->Silence(why); }
-  void Close() override { chosen_->Close(); }
+  void Close() override {
+    if (chosen_) chosen_->Close();
+  }
   void Abort() override;
   int answer_ms() const override;
   // Which was chosen: "open_jtalk", "fallback", or "" before Connect.

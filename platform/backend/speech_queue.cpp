@@ -134,12 +134,9 @@ void SpeechQueue::Shared::Serve() {
       break;
     }
   }
-  bool close;
-  {
-    const std::lock_guard<std::mutex> l(lock);
-    close = state == State::Ready;
-  }
-  if (close) engine->Close();
+  // Back from the engine, even after an abort or a give-up: what the
+  // connection holds is let go.
+  engine->Close();
   const std::lock_guard<std::mutex> l(lock);
   ended = true;
   worker_ended.notify_all();

@@ -41,7 +41,9 @@ public:
                    std::string* why) = 0;
   // Silences what is being said.
   virtual bool Silence(std::string* why) = 0;
-  // Leaves the service, at the end; not after Abort.
+  // Leaves the service, at the end, whatever happened before (also after
+  // an Abort, once the call it ended returned); harmless where no
+  // connection was made.
   virtual void Close() {}
   // From another thread: the call under way returns soon, failed. The
   // engine is used for nothing after it.

@@ -10,9 +10,7 @@ namespace {
 SPDConnection* Of(void* c) { return static_cast<SPDConnection*>(c); }
 } // namespace
 
-// Not after an abort: the connection's state is not to be trusted then, and
-// leaking it once in a run is the lesser harm.
-SpeechdEngine::~SpeechdEngine() = default;
+SpeechdEngine::~SpeechdEngine() { Close(); }
 
 bool SpeechdEngine::Connect(std::string* why, std::string* remark) {
   char* error = nullptr;

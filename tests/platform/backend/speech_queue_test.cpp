@@ -144,7 +144,7 @@ TEST_F(SpeechQueueTest, NoServiceIsSaidOnceAndSpeaksNothing) {
   engine().connects = false;
   auto queue = Make();
   queue->Available(); // starts reaching it
-  ASSERT_EQ(CallsOnce(1).size(), 1u);
+  ASSERT_EQ(CallsOnce(2).size(), 2u) << "reached, failed, let go";
   const auto start = steady_clock::now();
   while (queue->state() == State::Reaching && Since(start) < 5000) std::this_thread::sleep_for(milliseconds(5));
   EXPECT_EQ(queue->state(), State::Missing);
@@ -152,7 +152,7 @@ TEST_F(SpeechQueueTest, NoServiceIsSaidOnceAndSpeaksNothing) {
   queue->Speak("nothing");
   queue->Cancel();
   std::this_thread::sleep_for(milliseconds(20));
-  EXPECT_EQ(log->calls, (std::vector<std::string>{"connect"}));
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"connect", "close"}));
   EXPECT_EQ(lines, (std::vector<std::string>{"speech: no speech service: nobody listens"}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(SpeechQueueTest, AServiceThatDoesNotAnswerIsGivenUpAndAborted) {
   EXPECT_FALSE(queue->Available());
   queue->Speak("ignored");
   queue.reset();
-  EXPECT_EQ(log->calls, (std::vector<std::string>{"connect", "hold"})) << "no close after an abort";
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"connect", "hold", "close"})) << "let go after the abort";
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "speech: the speech service does not answer; self-voicing is off for this run: "
                       "no answer within 100 ms");
