@@ -28,6 +28,21 @@ inline ContentFit FitContent(int outer_width, int outer_height, int content_widt
   return f;
 }
 
+// The scale a window opens at: the largest whole number from `wanted` down
+// to 1 at which its content (content_width x content_height window pixels)
+// and the desktop's frame around it (frame_width x frame_height screen
+// pixels, both sides together) lie within the work area; 1 where even that
+// does not fit. An unknown area (0 x 0) leaves `wanted` as it is.
+inline int FitScale(int wanted, int content_width, int content_height, int frame_width, int frame_height,
+                    int area_width, int area_height) {
+  int scale = std::max(wanted, 1);
+  if (area_width <= 0 || area_height <= 0) return scale;
+  while (scale > 1 &&
+         (content_width * scale + frame_width > area_width || content_height * scale + frame_height > area_height))
+    --scale;
+  return scale;
+}
+
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
 

@@ -33,6 +33,10 @@ static Event Exposed(WindowId window) {
 
 static bool HasTitleBar(const WindowSpec& s) { return s.frame != Frame::None && (!s.caption.empty() || s.close_box); }
 
+Rect HeadlessBackend::PhysicalWorkArea() const {
+  return work_area_set_ ? work_area_ : Rect{0, 0, screen_w_, screen_h_};
+}
+
 WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
   WindowRecord r;
   r.id = next_id_++;
@@ -43,9 +47,13 @@ WindowId HeadlessBackend::CreateWindow(const WindowSpec& spec) {
   if (spec.icon16) r.icon16.assign(spec.icon16, spec.icon16 + 16 * 16);
   if (spec.icon32_alpha) r.icon32_alpha.assign(spec.icon32_alpha, spec.icon32_alpha + 32 * 32);
   if (spec.icon16_alpha) r.icon16_alpha.assign(spec.icon16_alpha, spec.icon16_alpha + 16 * 16);
-  // A dialog takes its owner's enlargement, as on a real screen.
+  // A dialog takes its owner's enlargement, as on a real screen, and every
+  // window the largest up to that at which it fits the work area.
   const WindowRecord* owner = Find(spec.owner);
-  r.base = owner ? owner->fit.scale : scale_;
+  const bool framed = HasTitleBar(spec);
+  const Rect area = PhysicalWorkArea();
+  r.base = FitScale(owner ? owner->fit.scale : scale_, spec.client_width, spec.client_height,
+                    framed ? 2 * kFrameSide : 0, framed ? kTitleBar + kFrameSide : 0, area.width, area.height);
   r.fullscreen = spec.fullscreen;
   Rescale(r);
   windows_.push_back(std::move(r));
@@ -106,8 +114,9 @@ void HeadlessBackend::GetWindowPosition(WindowId window, int* x, int* y) {
 void HeadlessBackend::GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) {
   const auto* r = Find(window);
   const bool framed = r && HasTitleBar(r->spec) && !r->fullscreen;
-  *left = *right = *bottom = framed ? kFrameSide : 0;
-  *top = framed ? kTitleBar : 0;
+  const int s = r ? r->fit.scale : 1;
+  *left = *right = *bottom = framed ? CeilDiv(kFrameSide, s) : 0;
+  *top = framed ? CeilDiv(kTitleBar, s) : 0;
 }
 
 void HeadlessBackend::RaiseWindow(WindowId window) {
@@ -117,6 +126,13 @@ void HeadlessBackend::RaiseWindow(WindowId window) {
 void HeadlessBackend::ScreenSize(int* width, int* height) {
   *width = screen_w_ / scale_;
   *height = screen_h_ / scale_;
+}
+
+Rect HeadlessBackend::WorkArea(WindowId window) {
+  const auto* r = Find(window);
+  const int s = r ? r->fit.scale : scale_;
+  const Rect a = PhysicalWorkArea();
+  return {CeilDiv(a.x, s), CeilDiv(a.y, s), a.width / s, a.height / s};
 }
 
 void HeadlessBackend::SetWindowCaption(WindowId window, const std::string& caption) {
@@ -193,6 +209,11 @@ void HeadlessBackend::StopTextInput() { text_window_ = 0; }
 void HeadlessBackend::SetScreenSize(int width, int height) {
   screen_w_ = std::max(1, width);
   screen_h_ = std::max(1, height);
+}
+
+void HeadlessBackend::SetWorkArea(Rect area) {
+  work_area_ = area;
+  work_area_set_ = true;
 }
 
 void HeadlessBackend::SetScale(int scale) {

@@ -37,6 +37,7 @@ public:
   void GetFrameSize(WindowId window, int* left, int* top, int* right, int* bottom) override;
   void RaiseWindow(WindowId window) override;
   void ScreenSize(int* width, int* height) override;
+  Rect WorkArea(WindowId window) override;
   void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) override;
   std::optional<Event> WaitEvent(Millis deadline) override;
   Millis Now() override { return now_; }
@@ -57,11 +58,16 @@ public:
   // ---- set-up ----
   // Screen size in physical pixels; Scale() divides it for ScreenSize().
   void SetScreenSize(int width, int height);
+  // The work area (the screen less the desktop's panels) in physical pixels;
+  // the whole screen until set. A window opens at the largest scale up to
+  // its display's (or its owner's) at which it fits there with its frame.
+  void SetWorkArea(Rect area);
   // Whole-pixel enlargement of what is presented, 1 or more. Set it before
   // windows are created; their presented images take the new size at once.
   void SetScale(int scale);
-  // A title bar and border (the desktop's frame) for windows that have a
-  // caption or close box and a border; windows without a title bar get none.
+  // A title bar and border (the desktop's frame, in physical pixels) for
+  // windows that have a caption or close box and a border; windows without
+  // a title bar get none. GetFrameSize gives them in the window's units.
   static constexpr int kFrameSide = 3, kTitleBar = 26;
 
   // ---- the clock ----
@@ -132,6 +138,7 @@ public:
 private:
   WindowRecord* FindMutable(WindowId window);
   bool Unscale(WindowId window, int sx, int sy, int* x, int* y) const;
+  Rect PhysicalWorkArea() const;
   void Rescale(WindowRecord& r);
 
   std::deque<WindowRecord> windows_;
@@ -139,6 +146,8 @@ private:
   Millis now_ = 0;
   Millis slept_ = 0;
   int screen_w_ = 1920, screen_h_ = 1080;
+  Rect work_area_;
+  bool work_area_set_ = false;
   int scale_ = 1;
   WindowId next_id_ = 1;
   WindowId text_window_ = 0;

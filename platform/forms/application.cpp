@@ -181,12 +181,18 @@ void Application::Dispatch(const backend::Event& e) {
   }
   Window* w = FindWindow(e.window);
   if (!w) return;
+  // Only the innermost modal window takes input while one is open.
+  Window* input = input_window();
+  if (e.kind == Kind::FocusGained && input && input != w && input->native_id()) {
+    // A window below it took the keyboard (the reader clicked it, or
+    // brought the program back from the task bar): the keyboard goes on to
+    // the one window that takes it.
+    backend_.RaiseWindow(input->native_id());
+  }
   if (e.kind == Kind::Expose || e.kind == Kind::FocusLost || e.kind == Kind::FocusGained) {
     w->Dispatch(e);
     return;
   }
-  // Only the innermost modal window takes input while one is open.
-  Window* input = input_window();
   if (input && input != w) return;
   w->Dispatch(e);
 }

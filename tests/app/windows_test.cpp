@@ -12,18 +12,25 @@
 namespace front_test {
 namespace {
 
-class FrontWindowsTest : public FrontFixture {};
+class FrontWindowsTest : public FrontFixture {
+protected:
+  // The chapter select, the profile screen and the settings dialog, each
+  // opened over the menu and closed again.
+  void OpenAndCloseEachWindow(app::Form0& menu) {
+    h.Click("pic_load(0)");
+    h.Click("Form4.Command1(5)");
+    h.Click("pic_aboutnn(0)");
+    h.Click("Form5.Command1");
+    h.Call([&] { settings->ShowModal(&menu); });
+    h.Click("Form2.Command1");
+  }
+};
 
 TEST_F(FrontWindowsTest, OpenWithoutTitleBarCentredWithTheIcon) {
   Store("Chapter_no", u"5");
   app::Form0& menu = h.Make<app::Form0>();
   h.Start(menu);
-  h.Click("pic_load(0)");
-  h.Click("Form4.Command1(5)");
-  h.Click("pic_aboutnn(0)");
-  h.Click("Form5.Command1");
-  h.Call([&] { settings->ShowModal(&menu); });
-  h.Click("Form2.Command1");
+  OpenAndCloseEachWindow(menu);
 
   struct Expected {
     int width, height;
@@ -50,6 +57,34 @@ TEST_F(FrontWindowsTest, OpenWithoutTitleBarCentredWithTheIcon) {
   }
   // The title artwork behind the menu.
   EXPECT_EQ(menu.picture().width(), 300);
+}
+
+// Every window, and every dialog, opens at the largest scale up to the
+// display's at which it lies wholly in the work area with its frame, and
+// centred there.
+TEST_F(FrontWindowsTest, AtThreeTimesOnA1080LineScreenEachWindowTakesTheLargestScaleThatFits) {
+  h.backend().SetScreenSize(1920, 1080);
+  h.backend().SetScale(3);
+  Store("Chapter_no", u"5");
+  app::Form0& menu = h.Make<app::Form0>();
+  h.Start(menu);
+  OpenAndCloseEachWindow(menu);
+  // Form0, Form4, Form2: 900 x 900 fit; Form5 would be 1200 x 1500.
+  const int scales[] = {3, 3, 2, 3};
+  const auto& made = h.backend().windows();
+  ASSERT_EQ(made.size(), std::size(scales));
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& w = made[i];
+    const int s = w.fit.scale;
+    EXPECT_EQ(s, scales[i]);
+    EXPECT_EQ(w.image_height, w.spec.client_height * s);
+    // Centred on the screen (these windows have no title bar, so no frame).
+    EXPECT_EQ(w.x * s, (1920 / s - w.spec.client_width) / 2 * s);
+    EXPECT_EQ(w.y * s, (1080 / s - w.spec.client_height) / 2 * s);
+    EXPECT_GE(w.y, 0);
+    EXPECT_LE(w.y * s + w.image_height, 1080);
+  }
 }
 
 } // namespace

@@ -19,27 +19,17 @@ int WholeScale(const char* text) {
   return static_cast<int>(value);
 }
 
-// The largest window the program opens, with a title bar; a scale that
-// pushes it off the screen helps nobody.
-constexpr int kFitWidth = 640, kFitHeight = 540;
-
-int FitToScreen(int scale, const ScaleSources& s) {
-  if (s.usable_width <= 0 || s.usable_height <= 0) return scale;
-  while (scale > 1 && (kFitWidth * scale > s.usable_width || kFitHeight * scale > s.usable_height)) --scale;
-  return scale;
-}
-
 } // namespace
 
 int ChoosePresentationScale(const ScaleSources& s) {
   if (int forced = WholeScale(s.lumina_scale)) return forced;
   for (const char* desktop : {s.gdk_scale, s.qt_scale_factor}) {
-    if (int scale = WholeScale(desktop)) return FitToScreen(scale, s);
+    if (int scale = WholeScale(desktop)) return scale;
   }
   for (float dpi : {s.xft_dpi, s.dpi}) {
     if (!(dpi > 0)) continue;
     const int scale = static_cast<int>(dpi / 96 + 0.5f);
-    return FitToScreen(std::clamp(scale, 1, kMaxScale), s);
+    return std::clamp(scale, 1, kMaxScale);
   }
   return 1;
 }

@@ -9,13 +9,12 @@
 namespace backend {
 
 // What the desktop says about its density. Null strings are unset variables;
-// dpi <= 0 is unknown; a usable area of 0 x 0 is unknown.
+// dpi <= 0 is unknown.
 struct ScaleSources {
   const char* lumina_scale = nullptr; // our own override, for testing
   const char* gdk_scale = nullptr;
   const char* qt_scale_factor = nullptr;
-  float dpi = 0; // the display's physical density
-  int usable_width = 0, usable_height = 0;
+  float dpi = 0;     // the display's physical density
   float xft_dpi = 0; // the desktop's font density (Xft.dpi in the X resources)
 };
 
@@ -23,9 +22,9 @@ constexpr int kMaxScale = 8;
 
 // 1 unless the desktop asks for 2 or more. The first variable that holds a
 // whole number decides; then Xft.dpi, then the physical density, each
-// rounded to the nearest multiple of 96 dpi (so 2 from 144 dpi). A desktop
-// choice is lowered until a 640 x 540 window still fits the usable area (the
-// override is taken as it stands, up to kMaxScale).
+// rounded to the nearest multiple of 96 dpi (so 2 from 144 dpi). This is
+// the display's scale: each window then takes the largest scale up to it at
+// which it fits the work area with its frame (FitScale in fit.h).
 int ChoosePresentationScale(const ScaleSources& sources);
 
 // Copies rectangle `r` of `src` (0x00RRGGBB, client pixels) enlarged `scale`

@@ -47,11 +47,6 @@ int DesktopScale(int display) {
   s.xft_dpi = x11::XftDpi();
   float ddpi = 0, hdpi = 0, vdpi = 0;
   if (SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0) s.dpi = std::min(hdpi, vdpi);
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    s.usable_width = usable.w;
-    s.usable_height = usable.h;
-  }
   return ChoosePresentationScale(s);
 }
 
@@ -99,6 +94,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
   // Some platforms start with text input on; the input method must stay
   // out of the way until a text box asks for it.
   SDL_StopTextInput();
+  x11::TolerateGoneWindows();
   g_open = true;
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(std::max(scale, 0), kMaxScale)));
 }
@@ -148,8 +144,9 @@ SDL_Window* SdlBackend::NativeWindow(WindowId window) const {
 WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   Window* owner = Find(spec.owner);
   // A dialog takes its owner's enlargement, so it shows over a fullscreen
-  // player at the player's size.
-  const int base = owner ? owner->fit.scale : DisplayScale(0);
+  // player at the player's size; it is lowered below where the window would
+  // not fit the work area.
+  const int wanted = owner ? owner->fit.scale : DisplayScale(0);
   const bool frameless = spec.frame == Frame::None;
   const bool titled = !frameless && !(spec.frame == Frame::FixedDialog && spec.caption.empty());
   Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -157,7 +154,7 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   if (!spec.in_taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
   const int width = std::max(spec.client_width, 1), height = std::max(spec.client_height, 1);
   SDL_Window* sdl = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     width * base, height * base, flags);
+                                     width * wanted, height * wanted, flags);
   if (!sdl) {
     diag::Report("sdl backend", "cannot create the window \"" + spec.caption + "\"", SDL_GetError());
     return 0;
@@ -165,19 +162,19 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   // A titleless window still gets the window manager's thin frame, and no
   // window offers boxes it has no use for.
   if (!frameless) x11::AskForFrame(sdl, {titled, spec.close_box});
-  if (const std::uint32_t* icon = spec.icon32 ? spec.icon32 : spec.icon16) {
-    const int side = spec.icon32 ? 32 : 16;
-    const std::uint8_t* alpha = spec.icon32 ? spec.icon32_alpha : spec.icon16_alpha;
-    // The desktop takes an icon with its transparency; SDL copies the pixels.
-    std::vector<std::uint32_t> argb(icon, icon + side * side);
-    for (std::size_t i = 0; i < argb.size(); ++i)
-      argb[i] = (argb[i] & 0x00FFFFFFu) | (std::uint32_t(alpha ? alpha[i] : 255) << 24);
-    if (SDL_Surface* image =
-            SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888)) {
-      SDL_SetWindowIcon(sdl, image);
-      SDL_FreeSurface(image);
-    }
+  // The frame it will have, known before it shows: it counts in the fit and
+  // in the centring.
+  int frame[4] = {0, 0, 0, 0}; // left, top, right, bottom
+  if (int e[4]; !frameless && x11::RequestFrameExtents(sdl, e)) {
+    frame[0] = e[0];
+    frame[1] = e[2];
+    frame[2] = e[1];
+    frame[3] = e[3];
   }
+  const SDL_Rect area = DisplayArea(owner ? DisplayOf(spec.owner) : std::max(0, SDL_GetWindowDisplayIndex(sdl)));
+  const int base = FitScale(wanted, width, height, frame[0] + frame[2], frame[1] + frame[3], area.w, area.h);
+  if (base != wanted) SDL_SetWindowSize(sdl, width * base, height * base);
+  SetIcons(sdl, spec);
   if (owner) SDL_SetWindowModalFor(sdl, owner->sdl); // not every desktop can
   const WindowId id = SDL_GetWindowID(sdl);
   Window w;
@@ -187,10 +184,37 @@ WindowId SdlBackend::CreateWindow(const WindowSpec& spec) {
   w.owner = owner ? spec.owner : 0;
   w.base = base;
   w.fit.scale = base;
+  std::copy(frame, frame + 4, w.frame);
   windows_[id] = w;
   if (spec.fullscreen) SetFullscreen(id, true);
   Refit(windows_[id]);
   return id;
+}
+
+void SdlBackend::SetIcons(SDL_Window* sdl, const WindowSpec& spec) {
+  // The desktop takes an icon with its transparency.
+  auto argb = [](const std::uint32_t* icon, const std::uint8_t* alpha, int side) {
+    std::vector<std::uint32_t> out(icon, icon + side * side);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = (out[i] & 0x00FFFFFFu) | (std::uint32_t(alpha ? alpha[i] : 255) << 24);
+    return out;
+  };
+  std::vector<std::uint32_t> big, small;
+  if (spec.icon32) big = argb(spec.icon32, spec.icon32_alpha, 32);
+  if (spec.icon16) small = argb(spec.icon16, spec.icon16_alpha, 16);
+  // SDL takes one image (all it can give off X11); X11 is then told both,
+  // so the task bar and the title bar each have the size drawn for them.
+  const int side = !big.empty() ? 32 : 16;
+  std::vector<std::uint32_t>& one = !big.empty() ? big : small;
+  if (one.empty()) return;
+  if (SDL_Surface* image =
+          SDL_CreateRGBSurfaceWithFormatFrom(one.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(sdl, image);
+    SDL_FreeSurface(image);
+  }
+  const x11::IconImage images[2] = {{32, big.empty() ? nullptr : big.data()},
+                                    {16, small.empty() ? nullptr : small.data()}};
+  x11::SetIcons(sdl, images, 2);
 }
 
 void SdlBackend::DestroyWindow(WindowId window) {
@@ -249,10 +273,12 @@ void SdlBackend::Borders(Window& w, int* left, int* top, int* right, int* bottom
   int b[4] = {0, 0, 0, 0}; // left, top, right, bottom
   if (Fullscreen(w)) {
     std::copy(w.frame, w.frame + 4, b);
-  } else if (SDL_GetWindowBordersSize(w.sdl, &b[1], &b[0], &b[3], &b[2]) == 0) {
-    if (b[0] || b[1] || b[2] || b[3]) std::copy(b, b + 4, w.frame);
+  } else if (SDL_GetWindowBordersSize(w.sdl, &b[1], &b[0], &b[3], &b[2]) == 0 && (b[0] || b[1] || b[2] || b[3])) {
+    std::copy(b, b + 4, w.frame);
   } else {
-    std::fill(b, b + 4, 0);
+    // Not shown yet, or SDL has not heard: the frame the window manager
+    // said it would draw (or none).
+    std::copy(w.frame, w.frame + 4, b);
   }
   *left = b[0];
   *top = b[1];
@@ -305,10 +331,19 @@ void SdlBackend::MoveWindow(WindowId window, int x, int y) {
     vx = ox + (x - px) * s;
     vy = oy + (y - py) * s;
   }
-  // SDL places the client area; the caller means the outer corner.
   // A window filling the screen by hand stays where it is.
-  if (!w->own_fullscreen)
-    SDL_SetWindowPosition(w->sdl, vx + FrameUnits(*w, 0) * s - w->fit.x, vy + FrameUnits(*w, 1) * s - w->fit.y);
+  if (w->own_fullscreen) return;
+  // SDL places the client area; the caller means the outer corner. SDL
+  // asks the window manager for the client's place less the frame it knows
+  // of, and the window manager puts the frame's corner there: where SDL has
+  // not yet heard of the frame (the window not shown, or just shown), the
+  // frame the window manager told us is taken off in its stead.
+  int sdl_frame[4] = {0, 0, 0, 0}; // left, top, right, bottom
+  if (SDL_GetWindowBordersSize(w->sdl, &sdl_frame[1], &sdl_frame[0], &sdl_frame[3], &sdl_frame[2]) != 0)
+    std::fill(sdl_frame, sdl_frame + 4, 0);
+  const int known_left = Fullscreen(*w) ? 0 : w->frame[0], known_top = Fullscreen(*w) ? 0 : w->frame[1];
+  SDL_SetWindowPosition(w->sdl, vx + FrameUnits(*w, 0) * s - w->fit.x + sdl_frame[0] - known_left,
+                        vy + FrameUnits(*w, 1) * s - w->fit.y + sdl_frame[1] - known_top);
 }
 
 void SdlBackend::GetWindowPosition(WindowId window, int* x, int* y) {
@@ -492,9 +527,12 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
       // Moved to a display of another density: a window whose scale is its
-      // display's takes the new one (a dialog keeps its owner's).
+      // display's takes the new one (a dialog keeps its owner's), as far as
+      // it fits there.
       Window& w = *Find(ev.window);
-      const int base = DisplayScale(e.window.data1);
+      const SDL_Rect area = DisplayArea(e.window.data1);
+      const int base = FitScale(DisplayScale(e.window.data1), w.width, w.height, w.frame[0] + w.frame[2],
+                                w.frame[1] + w.frame[3], area.w, area.h);
       if (Find(w.owner) || base == w.base || Fullscreen(w)) return std::nullopt;
       w.base = base;
       SDL_SetWindowSize(w.sdl, w.width * base, w.height * base);

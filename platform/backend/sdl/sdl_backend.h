@@ -98,6 +98,7 @@ private:
   int DisplayOf(WindowId window);
   int DisplayScale(int display);
   void Refit(Window& w);
+  static void SetIcons(SDL_Window* sdl, const WindowSpec& spec);
   bool Fullscreen(const Window& w) const;
   bool ProgramHasFocus() const;
   std::optional<Event> Translate(const SDL_Event& e);

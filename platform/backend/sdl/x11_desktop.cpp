@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace backend::x11 {
 namespace {
@@ -72,7 +73,65 @@ unsigned long WindowProperty(Display* display, unsigned long window, Atom proper
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+bool Supports(Display* display, Atom feature) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == feature;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+bool ReadExtents(Display* display, unsigned long window, Atom property, int extents[4]) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool got = false;
+  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32 && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    for (int i = 0; i < 4; ++i) extents[i] = values[i] >= 0 && values[i] < 1000 ? static_cast<int>(values[i]) : 0;
+    got = true;
+  }
+  if (data) XFree(data);
+  return got;
+}
+
 } // namespace
+
+bool RequestFrameExtents(SDL_Window* window, int extents[4]) {
+  const Handles h = HandlesOf(window);
+  if (!h.display || !HasWindowManager(window)) return false;
+  Display* display = static_cast<Display*>(h.display);
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  if (!Supports(display, request)) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = h.window;
+  e.xclient.message_type = request;
+  e.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  // The window manager answers as it reads the request; a busy one gets a
+  // tenth of a second before the frame is left to be learnt on showing.
+  constexpr Uint32 kPatienceMs = 100;
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    XSync(display, False);
+    if (ReadExtents(display, h.window, property, extents)) return true;
+    if (SDL_GetTicks() - start >= kPatienceMs) return false;
+    SDL_Delay(1);
+  }
+}
 
 bool HasWindowManager(SDL_Window* window) {
   const Handles h = HandlesOf(window);
@@ -89,6 +148,41 @@ bool HasWindowManager(SDL_Window* window) {
   XSync(display, False);
   XSetErrorHandler(old);
   return alive;
+}
+
+void SetIcons(SDL_Window* window, const IconImage* images, int count) {
+  const Handles h = HandlesOf(window);
+  if (!h.display) return;
+  Display* display = static_cast<Display*>(h.display);
+  // Format 32 property data is handed to Xlib as longs, whatever their size.
+  std::vector<long> data;
+  for (int i = 0; i < count; ++i) {
+    const IconImage& image = images[i];
+    if (image.side <= 0 || !image.argb) continue;
+    data.push_back(image.side);
+    data.push_back(image.side);
+    for (int p = 0; p < image.side * image.side; ++p) data.push_back(static_cast<long>(image.argb[p]));
+  }
+  if (data.empty()) return;
+  XChangeProperty(display, h.window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  XFlush(display);
+}
+
+namespace {
+XErrorHandler g_previous_handler = nullptr;
+
+int LetGoneWindowsPass(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return g_previous_handler ? g_previous_handler(display, error) : 0;
+}
+} // namespace
+
+void TolerateGoneWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  XErrorHandler previous = XSetErrorHandler(LetGoneWindowsPass);
+  if (previous != LetGoneWindowsPass) g_previous_handler = previous;
 }
 
 float XftDpi() {

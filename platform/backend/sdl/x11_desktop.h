@@ -33,6 +33,26 @@ void AppearWithoutFocus(SDL_Window* window);
 // window); true off X11, where the desktop always has one.
 bool HasWindowManager(SDL_Window* window);
 
+// The frame the window manager will draw around a window not yet shown, in
+// screen pixels (left, right, top, bottom, as _NET_FRAME_EXTENTS has them),
+// asked for with _NET_REQUEST_FRAME_EXTENTS; false where no window manager
+// offers it or it does not answer within a tenth of a second. Call after
+// AskForFrame: the frame depends on the decorations asked for.
+bool RequestFrameExtents(SDL_Window* window, int extents[4]);
+
+// The window's icon in every size given (_NET_WM_ICON), where SDL sets one
+// only: images of side x side 0xAARRGGBB pixels, rows top-down.
+struct IconImage {
+  int side = 0;
+  const unsigned* argb = nullptr;
+};
+void SetIcons(SDL_Window* window, const IconImage* images, int count);
+
+// From here on an X error about a window that is already gone (SDL's
+// wake-up message racing a window's end) is let pass instead of ending the
+// program; every other error goes to the handler that was in place.
+void TolerateGoneWindows();
+
 // Xft.dpi from the root window's RESOURCE_MANAGER property; 0 when unset,
 // unreadable or off X11.
 float XftDpi();

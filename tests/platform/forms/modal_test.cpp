@@ -68,6 +68,40 @@ TEST(ModalLoop, NestedModalsReturnInnermostFirstAndBlockWindowsBelow) {
   EXPECT_FALSE(h.finished());
 }
 
+// A window below the modal ones that takes the keyboard (clicked, or the
+// program brought back from the task bar) hands it on to the innermost one.
+TEST(ModalLoop, TheInnermostModalWindowTakesTheKeyboardWhenOneBelowGetsIt) {
+  test_support::UiHarness h;
+  auto& a = h.Make<Opener>();
+  h.Start(a);
+  h.Click("open");
+  h.Click("B.ok");
+  forms::Window& b = *h.FindWindow("B");
+  forms::Window& c = *h.FindWindow("C");
+  auto raised = [&](forms::Window& w) { return h.backend().Find(w.native_id())->raised; };
+  for (forms::Window* below : {static_cast<forms::Window*>(&a), &b}) {
+    const int before_b = raised(b), before_c = raised(c);
+    backend::Event focus;
+    focus.kind = backend::Event::Kind::FocusGained;
+    focus.window = below->native_id();
+    h.backend().Push(focus);
+    h.Settle();
+    EXPECT_EQ(raised(c), before_c + 1) << below->name();
+    EXPECT_EQ(raised(b), before_b) << below->name();
+  }
+  // The innermost itself taking it changes nothing.
+  const int before = raised(c);
+  backend::Event focus;
+  focus.kind = backend::Event::Kind::FocusGained;
+  focus.window = c.native_id();
+  h.backend().Push(focus);
+  h.Settle();
+  EXPECT_EQ(raised(c), before);
+  // Keys go to C, the window that takes them.
+  h.Press(forms::key::Return);
+  EXPECT_EQ(h.FindWindow("C"), nullptr);
+}
+
 // A timer of the window below fires while a modal dialog is open above it.
 struct Ticking : forms::Window {
   Ticking() : Window("Ticking") {

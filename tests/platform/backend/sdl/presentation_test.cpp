@@ -23,7 +23,6 @@ TEST(SdlPresentationScale, FollowsTheFirstSourceThatSaysAWholeNumber) {
       {"nothing set", {}, 1},
       {"override", {"2"}, 2},
       {"override beats the desktop", {"1", "3"}, 1},
-      {"override is not fitted to the screen", {"3", nullptr, nullptr, 0, 800, 600}, 3},
       {"override that is no whole number is ignored", {"1.5", "2"}, 2},
       {"override out of range is ignored", {"99", nullptr, nullptr, 200}, 2},
       {"garbage override is ignored", {"two", nullptr, "2"}, 2},
@@ -33,16 +32,12 @@ TEST(SdlPresentationScale, FollowsTheFirstSourceThatSaysAWholeNumber) {
       {"fractional QT_SCALE_FACTOR falls to the dpi", {nullptr, nullptr, "1.5", 96}, 1},
       {"just under 144 dpi", {nullptr, nullptr, nullptr, 143.9f}, 1},
       {"144 dpi", {nullptr, nullptr, nullptr, 144}, 2},
-      {"a 27-inch 4K screen, 163 dpi", {nullptr, nullptr, nullptr, 163, 3840, 2160}, 2},
+      {"a 27-inch 4K screen, 163 dpi", {nullptr, nullptr, nullptr, 163}, 2},
       {"192 dpi", {nullptr, nullptr, nullptr, 192}, 2},
-      {"Xft.dpi 192 on a screen that says 96", {nullptr, nullptr, nullptr, 96, 0, 0, 192}, 2},
-      {"Xft.dpi 96 beats a dense screen", {nullptr, nullptr, nullptr, 200, 0, 0, 96}, 1},
-      {"GDK_SCALE beats Xft.dpi", {nullptr, "1", nullptr, 0, 0, 0, 192}, 1},
-      {"Xft.dpi 192 where 1080 rows do not fit", {nullptr, nullptr, nullptr, 0, 1920, 1050, 192}, 1},
+      {"Xft.dpi 192 on a screen that says 96", {nullptr, nullptr, nullptr, 96, 192}, 2},
+      {"Xft.dpi 96 beats a dense screen", {nullptr, nullptr, nullptr, 200, 96}, 1},
+      {"GDK_SCALE beats Xft.dpi", {nullptr, "1", nullptr, 0, 192}, 1},
       {"288 dpi", {nullptr, nullptr, nullptr, 288}, 3},
-      {"2 on a screen where 1080 rows do not fit", {nullptr, "2", nullptr, 0, 1920, 1050}, 1},
-      {"2 on a 4K screen", {nullptr, "2", nullptr, 0, 3840, 2110}, 2},
-      {"3 lowered to what fits", {nullptr, nullptr, nullptr, 288, 2560, 1400}, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(ChoosePresentationScale(c.sources), c.scale) << c.what;
 }

@@ -253,13 +253,14 @@ TEST(SdlWindows, FramesAsAskedNoMinMaxBoxesAndHiddenUntilShown) {
 TEST(SdlWindows, TellTheDesktopTitleIconOwnerAndTaskbar) {
   auto b = SdlBackend::Open(1);
   ASSERT_TRUE(b);
-  std::vector<std::uint32_t> icon(32 * 32, 0x00FF8000);
+  std::vector<std::uint32_t> icon(32 * 32, 0x00FF8000), small(16 * 16, 0x00123456);
   icon[0] = 0x000040FF;
   WindowSpec main_spec;
   main_spec.caption = "タイトル";
   main_spec.client_width = 50;
   main_spec.client_height = 40;
   main_spec.icon32 = icon.data();
+  main_spec.icon16 = small.data();
   const WindowId main_window = b->CreateWindow(main_spec);
   WindowSpec dialog_spec;
   dialog_spec.client_width = 20;
@@ -277,6 +278,8 @@ TEST(SdlWindows, TellTheDesktopTitleIconOwnerAndTaskbar) {
   ASSERT_EQ(main_hints.icon_height, 32);
   EXPECT_EQ(main_hints.icon[0], 0xFF0040FFu); // opaque, channels in place
   EXPECT_EQ(main_hints.icon[1], 0xFFFF8000u);
+  // Both sizes given, both told: the desktop picks what it draws.
+  EXPECT_EQ(main_hints.icon_sides, (std::vector<int>{32, 16}));
   EXPECT_FALSE(main_hints.skip_taskbar);
 
   const testing::DesktopHints dialog_hints = testing::ReadHints(b->NativeWindow(dialog));

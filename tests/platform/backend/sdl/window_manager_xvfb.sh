@@ -2,7 +2,7 @@
 # The program in real windows under a real window manager (openbox), on an
 # X server started by xvfb-run, driven by xdotool and photographed with
 # ImageMagick. One scenario a run:
-#   window_manager_xvfb.sh PROGRAM OUT_DIR fullscreen|fixed|nowm|focus|version|hover
+#   window_manager_xvfb.sh PROGRAM OUT_DIR fullscreen|fixed|nowm|dense|focus|version|hover
 # fullscreen (a 1920x1080 screen): F11 fills the screen at 2x centred on
 #   black; a click at a doubled position reaches the stage and the settings
 #   dialog opens over the player at 2x; Alt+Enter is Enter, F11 gives the
@@ -11,6 +11,11 @@
 #   asked for another, and tell the window manager so.
 # nowm (1920x1080, no window manager): F11 fills the screen by itself at 2x,
 #   and a second F11 gives the window back as it was.
+# dense (1920x1080, Xft.dpi 192): the title menu, the player, the profile
+#   screen and every dialog lie wholly on the screen, those placed in its
+#   centre centred with the window manager's frame counted; clicking the
+#   title menu behind the player gives the keyboard to the player. Then at
+#   LUMINA_SCALE=3 the profile screen and the player come down to 2x.
 # focus: with another client holding the keyboard, the name entry opens
 #   without taking it.
 # version: the version box's title is not cut by the window manager.
@@ -58,7 +63,7 @@ cp -r "$(dirname "$program")" "$work/game"
 mkdir -p "$work/config/lm_nocturne"
 exe=$(basename "$program")
 start_program() {
-  (cd "$work/game" && XDG_CONFIG_HOME="$work/config" exec "./$exe" "$@" >"$work/program.log" 2>&1) &
+  (cd "$work/game" && XDG_CONFIG_HOME="$work/config" exec "./$exe" "$@" >>"$work/program.log" 2>&1) &
   pid=$!
 }
 
@@ -82,6 +87,7 @@ wait_for() { # command... : until it succeeds, 20 s at most
   done
   return 1
 }
+no_window() { ! window_named "$@" >/dev/null; }
 find_window() { wait_for window_named "$@" >/dev/null && window_named "$@"; }
 window_size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 # The client area's top left corner on the screen.
@@ -113,7 +119,106 @@ start_player() { # New on the title menu; the player's id once ▼ shows
   wait_for has_blue_marker "$player" || fail "the player never showed ▼"
 }
 
+# The outer rectangle (frame included) of a window: "x y w h".
+outer_rect() {
+  local x y w h l r t b
+  read -r x y < <(window_place "$1")
+  read -r w h < <(window_size "$1" | tr x ' ')
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ,)
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+# Window $1 ($2 names it) lies wholly on the 1920x1080 screen; with $3
+# "centred", its outer centre is the screen's to 4 pixels.
+on_screen() {
+  local x y w h
+  read -r x y w h < <(outer_rect "$1")
+  echo "$2: outer ${w}x${h} at $x,$y"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1920 ] && [ $((y + h)) -le 1080 ] ||
+    fail "$2 (outer ${w}x${h} at $x,$y) does not lie wholly on the screen"
+  [ "${3:-}" = centred ] || return 0
+  local dx=$((2 * x + w - 1920)) dy=$((2 * y + h - 1080))
+  [ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] || fail "$2 (outer ${w}x${h} at $x,$y) is not centred"
+}
+
+# On a title menu at scale $1: the profile (0, 280), closed by CLOSE (136,
+# 472, 129 x 25), then New (119, 114). The profile screen and the player both
+# come at 2x, wholly on the screen and centred.
+profile_then_player() {
+  local s=$1 what=$2
+  xdotool mousemove --window "$title" $((50 * s)) $((288 * s)) click 1
+  profile=$(find_window "" "$title") || fail "$what: no profile screen"
+  wait_for size_is "$profile" 800x1000 || fail "$what: the profile screen is $(window_size "$profile"), not 800x1000"
+  on_screen "$profile" "$what: the profile screen" centred
+  xdotool mousemove --window "$profile" 400 968 click 1
+  wait_for no_window "" "$title" || fail "$what: CLOSE did not close the profile screen"
+  xdotool mousemove --window "$title" $((150 * s)) $((125 * s)) click 1
+  player=$(find_window "ルミナ ノクターン") || fail "$what: New did not open the player"
+  wait_for size_is "$player" 1210x1042 || fail "$what: the player is $(window_size "$player"), not 1210x1042"
+  on_screen "$player" "$what: the player" centred
+}
+
 case "$scenario" in
+dense)
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
+  # A story that asks for a name; every chapter reached, for Load and the profile.
+  printf '8 0 ,one\r\nC\r\n8 0 ,two\r\n' >"$work/game/dat/s00"
+  printf '[setting]\nChapter_no=5\n' >"$work/config/lm_nocturne/settings.ini"
+  start_program
+  title=$(find_window "") || fail "the title menu did not appear"
+  wait_for size_is "$title" 600x600 || fail "the title menu is $(window_size "$title"), not 600x600 (2x)"
+  on_screen "$title" "the title menu" centred
+  # Version info (228, 281) at 2x: its box.
+  xdotool mousemove --window "$title" 520 578 click 1
+  box=$(find_window "ﾊﾞｰｼﾞｮﾝ情報") || fail "no version box"
+  sleep 0.3
+  on_screen "$box" "the version box" centred
+  xdotool key Return
+  wait_for no_window "ﾊﾞｰｼﾞｮﾝ情報" || fail "Enter left the version box open"
+  # Load (119, 141): the chapter select, closed by its last button (8, 264).
+  xdotool mousemove --window "$title" 300 300 click 1
+  select=$(find_window "" "$title") || fail "no chapter select"
+  sleep 0.3
+  on_screen "$select" "the chapter select" centred
+  xdotool mousemove --window "$select" 300 550 click 1
+  wait_for no_window "" "$title" || fail "the chapter select did not close"
+  profile_then_player 2 "at 192 dpi"
+  wait_for has_blue_marker "$player" 34x32+1160+1000 || fail "the player never showed ▼"
+  import -window root "$out/wm-dense-player.png"
+  # The player moved aside uncovers the title menu; a click on it gives the
+  # keyboard to the player, and Enter then moves the story on.
+  read -r px py _ < <(outer_rect "$player")
+  xdotool windowmove "$player" -900 0
+  sleep 0.5
+  read -r tx ty < <(window_place "$title")
+  xdotool mousemove $((tx + 550)) $((ty + 300)) click 1
+  sleep 0.5
+  [ "$(xdotool getwindowfocus)" = "$player" ] || fail "a click on the title menu gave the keyboard to $(xdotool getwindowfocus), not the player ($player)"
+  xdotool windowmove "$player" "$px" "$py"
+  sleep 0.3
+  on_screen "$player" "the player moved back" centred
+  xdotool key Return
+  entry=$(find_window "" "$title") || fail "Enter after the click on the title menu did not reach the player"
+  sleep 0.3
+  on_screen "$entry" "the name entry"
+  xdotool key Return
+  wait_for has_blue_marker "$player" 34x32+1160+1000 || fail "no ▼ after the name entry"
+  # A click on the stage: the settings dialog, closed by OK (8, 264).
+  xdotool mousemove --window "$player" 600 400 click 1
+  dialog=$(find_window "" "$title") || fail "no settings dialog after a click on the stage"
+  sleep 0.3
+  on_screen "$dialog" "the settings dialog" centred
+  import -window root "$out/wm-dense-settings.png"
+  xdotool mousemove --window "$dialog" 296 552 click 1
+  sleep 0.3
+  kill -TERM "$pid"
+  wait_for bash -c "! kill -0 $pid 2>/dev/null"
+  # LUMINA_SCALE=3: the title menu at 3x, the profile screen and the player at 2x.
+  LUMINA_SCALE=3 start_program
+  title=$(find_window "") || fail "the title menu did not appear at LUMINA_SCALE=3"
+  wait_for size_is "$title" 900x900 || fail "at LUMINA_SCALE=3 the title menu is $(window_size "$title")"
+  on_screen "$title" "the title menu at 3x" centred
+  profile_then_player 3 "at LUMINA_SCALE=3"
+  ;;
 fullscreen)
   start_player
   shot "$player" "$work/windowed.png"

@@ -109,6 +109,11 @@ DesktopHints ReadHints(SDL_Window* window) {
       for (unsigned long i = 0; i < items[0] * items[1]; ++i)
         h.icon.push_back(static_cast<std::uint32_t>(items[2 + i]));
     }
+    for (unsigned long at = 0; format == 32 && at + 2 <= count && count - at - 2 >= items[at] * items[at + 1];
+         at += 2 + items[at] * items[at + 1]) {
+      h.icon_sides.push_back(static_cast<int>(items[at]));
+      if (items[at] == 0) break;
+    }
     XFree(data);
   }
   if (unsigned char* data = property("_NET_WM_STATE", &type, &format, &count)) {

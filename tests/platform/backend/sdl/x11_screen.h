@@ -29,6 +29,7 @@ struct DesktopHints {
   std::string title;                   // _NET_WM_NAME
   int icon_width = 0, icon_height = 0; // the first image of _NET_WM_ICON
   std::vector<std::uint32_t> icon;     // its pixels, 0xAARRGGBB
+  std::vector<int> icon_sides;         // the side of every image, in order
   std::uint64_t transient_for = 0;     // the X window it is kept above
   bool skip_taskbar = false;           // _NET_WM_STATE holds _NET_WM_STATE_SKIP_TASKBAR
   // _MOTIF_WM_HINTS, -1 where unset: functions (2 resize, 4 move, 8
