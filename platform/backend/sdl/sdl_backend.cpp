@@ -70,6 +70,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
   // focus, and the click that brings a window forward would do nothing.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   PrepareSdlStartEnvironment(window_class);
+  // Before SDL's video starts: SDL puts back the handler it found when it
+  // ends, and its last messages are still answered then.
+  x11::TolerateGoneWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     diag::Report("sdl backend", "cannot open the display", SDL_GetError());
     return nullptr;
@@ -94,7 +97,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
   // Some platforms start with text input on; the input method must stay
   // out of the way until a text box asks for it.
   SDL_StopTextInput();
-  x11::TolerateGoneWindows();
   g_open = true;
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::min(std::max(scale, 0), kMaxScale)));
 }

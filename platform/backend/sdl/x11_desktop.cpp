@@ -179,8 +179,6 @@ int LetGoneWindowsPass(Display* display, XErrorEvent* error) {
 } // namespace
 
 void TolerateGoneWindows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
   XErrorHandler previous = XSetErrorHandler(LetGoneWindowsPass);
   if (previous != LetGoneWindowsPass) g_previous_handler = previous;
 }

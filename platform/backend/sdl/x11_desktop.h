@@ -49,8 +49,10 @@ struct IconImage {
 void SetIcons(SDL_Window* window, const IconImage* images, int count);
 
 // From here on an X error about a window that is already gone (SDL's
-// wake-up message racing a window's end) is let pass instead of ending the
-// program; every other error goes to the handler that was in place.
+// wake-up message from another thread racing a window's end) is let pass
+// instead of ending the program; every other error goes to the handler that
+// was in place. Call before SDL's video starts, which keeps the handler it
+// finds and puts it back as it ends, after its last requests.
 void TolerateGoneWindows();
 
 // Xft.dpi from the root window's RESOURCE_MANAGER property; 0 when unset,
