@@ -15,10 +15,12 @@
 namespace app {
 namespace {
 
+enum class AtStart { Hidden, Shown };
+
 struct ButtonLook {
   int left, top, width, height;
-  const char* art; // art/<art>_0.png and art/<art>_1.png
-  bool shown;      // element 0 at start
+  const char* art;  // art/<art>_0.png and art/<art>_1.png
+  AtStart at_start; // element 0
 };
 
 // Shows element i of a pair, reading its image the first time.
@@ -43,7 +45,7 @@ void SetUpPair(forms::ControlArray<forms::PictureBox>& pair, const ButtonLook& l
     p.on_click = click;
     p.set_visible(false);
   }
-  if (look.shown) ShowElement(pair, 0, look.art);
+  if (look.at_start == AtStart::Shown) ShowElement(pair, 0, look.art);
 }
 
 constexpr const char* kBackground = "title.png";
@@ -61,12 +63,14 @@ Form0::Form0() : Window("Form0") {
   auto hover = [](forms::ControlArray<forms::PictureBox>& pair, const char* art) {
     return [&pair, art] { ShowElement(pair, 1, art); };
   };
-  SetUpPair(pic_new, {119, 114, 63, 22, "new", true}, hover(pic_new, "new"), [this] { pic_new_Click(); });
-  SetUpPair(pic_load, {119, 141, 63, 24, "load", false}, hover(pic_load, "load"), [this] { pic_load_Click(); });
-  SetUpPair(pic_end, {119, 177, 63, 24, "end", true}, hover(pic_end, "end"), [this] { pic_end_Click(); });
-  SetUpPair(pic_info, {228, 281, 67, 16, "info", true}, hover(pic_info, "info"), [this] { pic_info_Click(); });
+  SetUpPair(pic_new, {119, 114, 63, 22, "new", AtStart::Shown}, hover(pic_new, "new"), [this] { pic_new_Click(); });
+  SetUpPair(pic_load, {119, 141, 63, 24, "load", AtStart::Hidden}, hover(pic_load, "load"),
+            [this] { pic_load_Click(); });
+  SetUpPair(pic_end, {119, 177, 63, 24, "end", AtStart::Shown}, hover(pic_end, "end"), [this] { pic_end_Click(); });
+  SetUpPair(pic_info, {228, 281, 67, 16, "info", AtStart::Shown}, hover(pic_info, "info"),
+            [this] { pic_info_Click(); });
   // Its 122-pixel images are cut off at the control's right edge.
-  SetUpPair(pic_aboutnn, {0, 280, 115, 16, "aboutnn", false}, hover(pic_aboutnn, "aboutnn"),
+  SetUpPair(pic_aboutnn, {0, 280, 115, 16, "aboutnn", AtStart::Hidden}, hover(pic_aboutnn, "aboutnn"),
             [this] { pic_aboutnn_Click(); });
 
   on_load = [this] { Form_Load(); };

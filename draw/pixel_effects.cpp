@@ -25,10 +25,13 @@ Channels ChannelsOf(COLORREF c) { return {GetBValue(c), GetGValue(c), GetRValue(
 std::size_t BufferBytes(int w4, int height) { return std::size_t(w4) * (std::size_t(height) + 1) * 3 + 1; }
 
 // Runs `rework` over the region's pixels in a 24-bit buffer of W4 x height
-// and puts the result back on the opaque pixels. `mask_first` puts by
-// clearing the region before blackening the buffer; the result is the same.
+// and puts the result back on the opaque pixels, either through the mask in
+// one transfer, or by clearing the region's opaque pixels first, then
+// blackening the buffer's transparent ones and ORing it in; the result is
+// the same.
+enum class PutBack { ThroughMask, ClearingFirst };
 template <class Rework>
-void ReworkOpaque(HDC dest_dc, int x, int y, int width, int height, bool mask_first, Rework rework) {
+void ReworkOpaque(HDC dest_dc, int x, int y, int width, int height, PutBack put_back, Rework rework) {
   const COLORREF key = ToRgb(mask_color);
   const int w4 = RoundUpTo4(width);
   void* bits = nullptr;
@@ -45,7 +48,7 @@ void ReworkOpaque(HDC dest_dc, int x, int y, int width, int height, bool mask_fi
     std::memcpy(pixel_buffer.data(), bits, bytes);
     rework(pixel_buffer.data(), bytes);
     std::memcpy(bits, pixel_buffer.data(), bytes);
-    if (mask_first) {
+    if (put_back == PutBack::ClearingFirst) {
       ClearOpaque(dest_dc, x, y, width, height, mask.dc());
       BlackenTransparent(image.dc(), mask.dc(), width, height);
       BitBlt(dest_dc, x, y, width, height, image.dc(), 0, 0, SRCPAINT);
@@ -63,7 +66,7 @@ void BlendEffectColor(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t 
   if (width <= 0 || height <= 0) return;
   if (ApplyFused(FusedEffect::BlendEffectColor, dest_dc, x, y, width, height)) return;
   const Channels e = ChannelsOf(ToRgb(effect_color));
-  ReworkOpaque(dest_dc, x, y, width, height, false, [&](std::uint8_t* p, std::size_t bytes) {
+  ReworkOpaque(dest_dc, x, y, width, height, PutBack::ThroughMask, [&](std::uint8_t* p, std::size_t bytes) {
     const int channel[3] = {e.blue, e.green, e.red};
     for (int c = 0; c < 3; ++c)
       for (std::size_t i = c; i < bytes; i += 3) p[i] = std::uint8_t((p[i] + channel[c]) / 2);
@@ -74,7 +77,7 @@ void TintGray(HDC dest_dc, std::int32_t x, std::int32_t y, std::int32_t width, s
   if (width <= 0 || height <= 0) return;
   if (ApplyFused(FusedEffect::TintGray, dest_dc, x, y, width, height)) return;
   const Channels e = ChannelsOf(ToRgb(effect_color));
-  ReworkOpaque(dest_dc, x, y, width, height, true, [&](std::uint8_t* p, std::size_t bytes) {
+  ReworkOpaque(dest_dc, x, y, width, height, PutBack::ClearingFirst, [&](std::uint8_t* p, std::size_t bytes) {
     for (std::size_t i = 0; i + 2 < bytes; i += 3) {
       // In this order, rounded halves to even (the default rounding mode).
       const int v = int(std::nearbyint(p[i] * 0.2 + p[i + 1] * 0.5 + p[i + 2] * 0.3));
