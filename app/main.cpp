@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
   forms::Application application(*sdl);
   // After SDL's own handler, which they pass the signal on to.
   io::CatchEndSignals();
-  if (const int status = app::CheckStartup()) return status;
+  if (const int status = app::CheckStartupArt()) return status;
+  // The face lookup waits until the first window has shown.
+  int status = 0;
+  app::CheckFaceOnceShown(&status);
 
   // One settings dialog for the whole run, made when it is first opened: the
   // title menu shows sooner without building its controls and fonts.
@@ -51,10 +54,10 @@ int main(int argc, char** argv) {
     player::Form1 player;
     player::PrepareJumpIn(player, *options.chapter, options.line);
     application.Run(player);
-    return player.jump_in_failed() ? 1 : 0;
+    return status != 0 ? status : player.jump_in_failed() ? 1 : 0;
   }
   app::Form0 menu;
   if (options.continue_play) menu.ContinueOnLoad();
   application.Run(menu);
-  return 0;
+  return status;
 }

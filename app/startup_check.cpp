@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 
 #include "platform/backend/sdl/startup_message.h"
 #include "platform/diag/diagnostics.h"
@@ -41,15 +42,24 @@ std::string Ascii(const std::string& text) {
 
 } // namespace
 
-std::vector<StartupProblem> StartupProblems() { return StartupProblems(gdi::JapaneseFaceFile()); }
+std::vector<StartupProblem> StartupProblems() {
+  std::vector<StartupProblem> problems = FaceProblems(gdi::JapaneseFaceFile());
+  for (StartupProblem& p : ArtProblems()) problems.push_back(std::move(p));
+  return problems;
+}
 
-std::vector<StartupProblem> StartupProblems(const std::string& japanese_face) {
+std::vector<StartupProblem> FaceProblems(const std::string& japanese_face) {
   std::vector<StartupProblem> problems;
   if (japanese_face.empty())
     problems.push_back(
         {std::string("No font that can show Japanese text is installed: install the package ") + kFontPackage +
              " (for example: sudo apt install " + kFontPackage + ").",
          std::string("日本語を表示できるフォントがありません（") + kFontPackage + " などを入れてください）。"});
+  return problems;
+}
+
+std::vector<StartupProblem> ArtProblems() {
+  std::vector<StartupProblem> problems;
   for (const char* name : kRequiredArt) {
     const std::string relative = std::string("art/") + name;
     const std::optional<std::string> path = io::ResolveAppPath(relative);
@@ -79,9 +89,10 @@ void InstallSaveFailureBox() {
       [](const std::u16string& text) { forms::MsgBox(text, io::Utf8ToUtf16(kStartupTitle)); });
 }
 
-int CheckStartup() {
-  InstallSaveFailureBox();
-  const std::vector<StartupProblem> problems = StartupProblems();
+namespace {
+
+// With problems: standard error and SDL's box; the exit status.
+int Tell(const std::vector<StartupProblem>& problems) {
   if (problems.empty()) return 0;
   diag::Report("lumina_nocturne", "cannot start");
   for (const StartupProblem& p : problems) diag::Report("lumina_nocturne", p.english);
@@ -89,6 +100,26 @@ int CheckStartup() {
   for (const StartupProblem& p : problems) diag::Report("lumina_nocturne", p.japanese);
   backend::ShowStartupMessage(kStartupBoxTitle, StartupMessage(problems));
   return 1;
+}
+
+} // namespace
+
+int CheckStartupArt() {
+  InstallSaveFailureBox();
+  return Tell(ArtProblems());
+}
+
+void CheckFaceOnceShown(int* status) {
+  // A task posted from a posted task runs at the loop's next turn, after
+  // the turn that paints the window shown meanwhile.
+  forms::Application::Current().Post([status] {
+    forms::Application::Current().Post([status] {
+      if (const int failed = Tell(FaceProblems(gdi::JapaneseFaceFile()))) {
+        *status = failed;
+        forms::End();
+      }
+    });
+  });
 }
 
 } // namespace app

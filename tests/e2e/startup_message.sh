@@ -4,6 +4,7 @@
 # appears naming it, the same text goes to standard error, English first;
 # closing the box ends the program with a non-zero status, and so do TERM
 # and INT while it is shown, the box's own process going with the program.
+# Without a Japanese face the box comes once the title menu has shown.
 #   startup_message.sh PROGRAM
 set -u
 program=${1:?usage: startup_message.sh PROGRAM}
@@ -24,7 +25,7 @@ box_id() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Lumina Nocturne 
 # Starts the program and waits for its box; $box is its window.
 start_with_box() {
   # A background job starts with INT ignored; the program is started as from a terminal.
-  XDG_CONFIG_HOME="$work/config" env --default-signal=INT,TERM "$work/app/$(basename "$program")" \
+  XDG_CONFIG_HOME="$work/config" env ${FONTCONFIG_FILE:+FONTCONFIG_FILE="$FONTCONFIG_FILE"} --default-signal=INT,TERM "$work/app/$(basename "$program")" \
     >"$work/program.log" 2>&1 &
   pid=$!
   box=
@@ -61,4 +62,21 @@ for signal in TERM INT; do
   done
   [ -z "$(box_id)" ] || fail "the box stayed on the screen after SIG$signal ended the program"
 done
-echo "3 passed, 0 failed"
+# No face for Japanese at all: the title menu shows, then the same box
+# says so, in English first, with the package to install.
+mkdir -p "$work/fonts"
+cat >"$work/fonts/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>$work/fonts/cache</cachedir></fontconfig>
+CONF
+ln -s "$source/art/title.png" "$work/app/art/title.png"
+FONTCONFIG_FILE="$work/fonts/fonts.conf" start_with_box
+grep -q "install the package fonts-ipafont-gothic" "$work/program.log" || fail "standard error does not name the package"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_for_end || fail "the program did not end when the font box was closed"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -ne 0 ] || fail "the program ended with status 0 without a Japanese face"
+echo "4 passed, 0 failed"
