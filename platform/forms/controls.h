@@ -187,10 +187,17 @@ public:
   Colour back_color() const { return back_color_; }
 
   bool can_take_focus() const override { return true; }
+  // Its group (the option buttons of its container) as shown and enabled,
+  // in reading order: top to bottom, left to right.
+  std::vector<OptionButton*> Group() const;
+  // Of a group Tab reaches the chosen option only (the first while none is).
+  bool reached_by_tab() const;
 
 protected:
   void Paint(PaintContext& pc) override;
   void HandleClick() override;
+  // Space chooses it; the arrow keys move the choice, and the focus with it,
+  // to the previous or next option of the group, round from the last.
   bool HandleKeyDown(int& key, int shift) override;
   void FocusChanged(bool) override { Invalidate(); }
 
@@ -243,6 +250,7 @@ public:
 
 protected:
   void Paint(PaintContext& pc) override;
+  void FocusChanged(bool) override { Invalidate(); }
   void HandleMouseDown(const MouseEvent& e) override;
   void HandleMouseUp(const MouseEvent& e, bool inside) override;
   bool HandleKeyDown(int& key, int shift) override;

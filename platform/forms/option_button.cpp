@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/paint.h"
 #include "platform/forms/window.h"
@@ -23,9 +25,37 @@ void OptionButton::set_value(bool on) {
 
 void OptionButton::HandleClick() { set_value(true); }
 
+std::vector<OptionButton*> OptionButton::Group() const {
+  std::vector<OptionButton*> group;
+  for (Control* c : parent() ? parent()->children() : window().controls())
+    if (auto* o = dynamic_cast<OptionButton*>(c); o && o->is_shown() && o->is_enabled()) group.push_back(o);
+  std::stable_sort(group.begin(), group.end(), [](const OptionButton* a, const OptionButton* b) {
+    return a->top() != b->top() ? a->top() < b->top() : a->left() < b->left();
+  });
+  return group;
+}
+
+bool OptionButton::reached_by_tab() const {
+  if (value_) return true;
+  const std::vector<OptionButton*> group = Group();
+  const bool chosen = std::any_of(group.begin(), group.end(), [](const OptionButton* o) { return o->value_; });
+  return !chosen && !group.empty() && group.front() == this;
+}
+
 bool OptionButton::HandleKeyDown(int& key, int) {
-  if (key != key::Space) return false;
-  set_value(true);
+  if (key == key::Space) {
+    set_value(true);
+    return true;
+  }
+  const int step = key == key::Left || key == key::Up ? -1 : key == key::Right || key == key::Down ? 1 : 0;
+  if (step == 0) return false;
+  const std::vector<OptionButton*> group = Group();
+  const auto at = std::find(group.begin(), group.end(), this);
+  if (at == group.end()) return true;
+  const std::size_t n = group.size(), i = std::size_t(at - group.begin());
+  OptionButton* next = group[(i + (step > 0 ? 1 : n - 1)) % n];
+  next->SetFocus();
+  next->set_value(true);
   return true;
 }
 

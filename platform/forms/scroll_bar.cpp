@@ -78,6 +78,9 @@ void VScrollBar::Paint(PaintContext& pc) {
   }
   Arrow(pc, up, Pointing::Up, colour);
   Arrow(pc, down, Pointing::Down, colour);
+  // With the keyboard's focus (its arrow keys step it), a dark ring just
+  // inside the raised edges of both arrows.
+  if (has_focus()) pc.Line({1, 1, width() - 2, height() - 2}, gdi::RGB(0, 0, 0));
 }
 
 } // namespace forms

@@ -329,7 +329,11 @@ void Window::MoveFocus(bool forward) {
   std::vector<Control*> order;
   for (Component* comp : components_)
     if (auto* c = dynamic_cast<Control*>(comp))
-      if (c->can_take_focus() && c->tab_stop && c->is_shown() && c->is_enabled()) order.push_back(c);
+      if (c->can_take_focus() && c->tab_stop && c->is_shown() && c->is_enabled()) {
+        // Of a group of option buttons only the chosen one (or the focused).
+        if (auto* o = dynamic_cast<OptionButton*>(c); o && !o->reached_by_tab() && c != focus_) continue;
+        order.push_back(c);
+      }
   if (order.empty()) return;
   auto it = std::find(order.begin(), order.end(), focus_);
   std::size_t i = 0;

@@ -199,6 +199,84 @@ TEST_F(SettingsDialogTest, TheArrowsStepWithinOneToTen) {
   EXPECT_EQ(settings->lbl_Interval.caption(), u"10");
 }
 
+// The dialog with the keyboard alone: Tab reaches each group's chosen
+// option only, the arrow keys move the choice within the group (round from
+// the last, in the order on screen), the scroll bar steps with ↑ and ↓ and
+// shows that it has the focus, and Enter presses only the button it is on.
+TEST_F(SettingsDialogTest, TheKeyboardAloneGoesThroughEveryGroupAndChoosesInIt) {
+  namespace key = forms::key;
+  SetOptions(1, 0, 3, 1);
+  OpenDialog();
+  forms::Control* const order[] = {&settings->Option1[1], &settings->Option2[0], &settings->VScroll1,
+                                   &settings->Option3[0], &settings->Command1,   &settings->Option1[1]};
+  EXPECT_EQ(settings->focused(), order[0]);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    h.Press(key::Tab);
+    EXPECT_EQ(settings->focused(), order[i]) << "Tab " << i;
+  }
+  h.Press(key::Tab, forms::kShiftMask);
+  EXPECT_EQ(settings->focused(), &settings->Command1);
+  h.Press(key::Tab);
+
+  // 最速 速い 普通 遅い on screen are elements 3, 0, 1, 2: Right from 普通 is
+  // 遅い, then round to 最速; Left from 最速 is 遅い again. Each choice
+  // previews as a click does.
+  h.Press(key::Right);
+  EXPECT_EQ(SelectedSpeed(), 2);
+  EXPECT_EQ(settings->focused(), &settings->Option1[2]);
+  h.RunFor(3000);
+  EXPECT_EQ(Help(), kPreviewSample);
+  h.Press(key::Right);
+  EXPECT_EQ(SelectedSpeed(), 3);
+  EXPECT_EQ(Help(), dialogs::kInstantHelp);
+  h.Press(key::Left);
+  EXPECT_EQ(SelectedSpeed(), 2);
+  h.RunFor(3000);
+  // Tab now reaches 遅い, the group's new choice, from the button.
+  h.Press(key::Tab, forms::kShiftMask);
+  h.Press(key::Tab);
+  EXPECT_EQ(settings->focused(), &settings->Option1[2]);
+
+  h.Press(key::Tab);
+  h.Press(key::Down); // マニュアル -> オート
+  EXPECT_TRUE(settings->Option2[1].value());
+  EXPECT_FALSE(settings->Option2[0].value());
+
+  // The scroll bar: the focus shows on it, ↑ lowers the value, ↓ raises it.
+  const forms::Rect bar = settings->VScroll1.RectInWindow();
+  auto bar_pixels = [&] {
+    std::vector<gdi::COLORREF> p;
+    for (int y = bar.y; y < bar.y + bar.height; ++y)
+      for (int x = bar.x; x < bar.x + bar.width; ++x) p.push_back(settings->PixelAt(x, y));
+    return p;
+  };
+  const std::vector<gdi::COLORREF> unfocused = bar_pixels();
+  h.Press(key::Tab);
+  ASSERT_EQ(settings->focused(), &settings->VScroll1);
+  EXPECT_NE(bar_pixels(), unfocused);
+  h.Press(key::Up);
+  EXPECT_EQ(settings->lbl_Interval.caption(), u"2");
+  h.Press(key::Down);
+  h.Press(key::Down);
+  EXPECT_EQ(settings->lbl_Interval.caption(), u"4");
+  h.Press(key::Tab);
+  EXPECT_EQ(bar_pixels(), unfocused);
+
+  h.Press(key::Up); // ON -> OFF, round from the first
+  EXPECT_TRUE(settings->Option3[1].value());
+  // The dialog names no default button: Enter on an option does nothing,
+  // on OK it presses it.
+  h.Press(key::Return);
+  EXPECT_TRUE(settings->is_shown());
+  h.Press(key::Tab);
+  h.Press(key::Return);
+  EXPECT_FALSE(settings->is_loaded());
+  EXPECT_EQ(Module1::message_speed, 2);
+  EXPECT_EQ(Module1::message_type, 1);
+  EXPECT_EQ(Module1::message_timer, 4);
+  EXPECT_EQ(Module1::sound_use, 0);
+}
+
 TEST_F(SettingsDialogTest, OkStoresTheChoicesAsOneAndZero) {
   SetOptions(1, 0, 3, 1);
   Module1::chara_nm = u" アキ";
