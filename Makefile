@@ -5,6 +5,8 @@
 #                  packaging tools (scripts/deps/test*), builds and runs all
 #   make install   installs the built game under PREFIX (default /usr/local),
 #                  below DESTDIR if given
+#   make uninstall removes what make install put there (the build's
+#                  install_manifest.txt), below the same DESTDIR
 #   make deb       builds the Debian package into $(BUILD)/deb/
 # SANITIZE=1 builds and tests with AddressSanitizer and UBSan in build-sanitize/.
 SANITIZE ?= 0
@@ -20,7 +22,7 @@ PREFIX ?= /usr/local
 APP := $(BUILD)/lumina/lumina_nocturne
 GAME_TARGETS := lumina_nocturne story_check ln_icons
 
-.PHONY: deps deps-run configure configure-game build game test run install deb bench clean
+.PHONY: deps deps-run configure configure-game build game test run install uninstall deb bench clean
 
 deps:
 	@bash scripts/install-deps.sh test
@@ -53,6 +55,9 @@ run: game
 
 install: game
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" bash scripts/uninstall.sh $(BUILD)
 
 deb:
 	@bash scripts/install-deps.sh package

@@ -30,8 +30,15 @@ Options Fail(std::string why) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // After "--" every argument is an operand, and the game takes none.
+    if (options_ended) return Fail("unexpected argument \"" + a + "\" after --: the game takes no file names");
+    if (a == "--") {
+      options_ended = true;
+      continue;
+    }
     std::string name = a, value;
     bool has_value = false;
     if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -87,6 +94,7 @@ std::string UsageText(const std::string& program) {
          "  --chapter N       open the player at chapter N (0 prologue, 1-4, 5 epilogue)\n"
          "  --line L          with --chapter: run the lines before L at once, play on from L;\n"
          "                    nothing is saved in this mode\n"
+         "  --                end of the options\n"
          "  -h, --help        show this help and exit\n"
          "  --version         show the version and exit\n";
 }

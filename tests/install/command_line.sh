@@ -50,6 +50,10 @@ expect 2 - 'not a chapter number' "$game" --chapter 9
 expect 2 - 'needs --chapter' "$game" --line 3
 expect 2 - 'takes no value' "$game" --continue=yes
 expect 2 - 'do not go together' "$game" --continue --chapter 1
+# -- ends the options: what follows is no option, and the game takes nothing else.
+expect 2 - 'unexpected argument "--help" after --' "$game" -- --help
+expect 2 - 'unexpected argument "s00" after --' "$game" --chapter 1 -- s00
+expect 1 - 'cannot open the display' "$game" --chapter 1 --
 expect 0 '^Usage: story_check FOLDER' - "$checker" --help
 expect 0 "^story_check $v\$" - "$checker" --version
 expect 2 - '^Usage: story_check' "$checker"

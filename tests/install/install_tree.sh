@@ -4,7 +4,8 @@
 # desktop files validate, the manual page renders without a warning, and the
 # installed program, started from another working directory, finds its data
 # through its prefix and shows its title menu in a window whose class the
-# desktop entry names. Runs under xvfb-run.
+# desktop entry names; scripts/uninstall.sh (make uninstall) then leaves
+# nothing of it behind. Runs under xvfb-run.
 #   install_tree.sh BUILD_DIR
 set -u
 build=${1:?usage: install_tree.sh BUILD_DIR}
@@ -58,5 +59,15 @@ class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 xprop -id "$title" WM_CLASS | grep -q "\"$class\"" ||
   fail "the window's class is $(xprop -id "$title" WM_CLASS), the desktop entry says \"$class\""
 stop_program
+
+# make uninstall: every installed file goes, and the data folder with it;
+# a folder of the tree's that held something else keeps that.
+touch "$share/applications/another.desktop"
+DESTDIR="$work/root" bash "$(dirname "$0")/../../scripts/uninstall.sh" "$build" >"$work/uninstall.log" 2>&1 ||
+  fail "uninstall: $(cat "$work/uninstall.log")"
+left=$(find "$work/root" -type f ! -name another.desktop)
+[ -z "$left" ] || fail "uninstall left $left"
+[ ! -e "$share/lumina-nocturne" ] || fail "uninstall left the data folder $share/lumina-nocturne"
+[ -f "$share/applications/another.desktop" ] || fail "uninstall removed a file it had not installed"
 echo "installed program: title menu after $first_frame_ms ms"
 echo "1 passed, 0 failed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: built from the sources (scripts/build-deb.sh, which
-# also runs lintian and fails on any error), its run-time dependencies named,
+# also runs lintian and fails on any error), its run-time dependencies and
+# suggestions named, the story's picture names explained to lintian,
 # and, unpacked with dpkg-deb -x into a temporary root, the game found there
 # and started to its title menu. Runs under xvfb-run.
 #   package.sh SOURCE_DIR WORK_DIR
@@ -31,6 +32,15 @@ for needed in 'libsdl2-2.0-0' 'libpng16-16' 'libgif7' 'libjpeg62-turbo' 'libfree
   'libglib2.0-0' 'fonts-ipafont-gothic | fonts-japanese-gothic'; do
   grep -qF "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# Speech is offered, not required.
+[ "$(dpkg-deb -f "$deb" Suggests)" = "speech-dispatcher, speech-dispatcher-espeak-ng" ] ||
+  fail "Suggests is \"$(dpkg-deb -f "$deb" Suggests)\""
+# The extensionless story pictures are explained to lintian, which then
+# holds nothing against them, pedantic as it may be.
+overrides=$(lintian --pedantic --show-overrides "$deb" 2>&1)
+grep -q '^O: .*image-file-has-unexpected-name' <<<"$overrides" || fail "no override for the story's picture names"
+! grep -q '^[EWP]: .*image-file-has-unexpected-name' <<<"$overrides" ||
+  fail "lintian still finds the picture names unexpected: $(grep -m3 image-file <<<"$overrides")"
 # Sound is SDL's own audio: no mixer library comes along.
 ! grep -qF 'libsdl2-mixer' <<<"$depends" || fail "Depends names the mixer: $depends"
 
