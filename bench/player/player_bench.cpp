@@ -7,6 +7,8 @@
 //                   before); against one stage (goal: within 3x).
 //   TypedCharacter: one character drawn into msg1 and msg1 refreshed; against
 //                   msg1's 569 x 81 image (goal: within 4x).
+//   TypedCharacter/scale2, /scale3: the same in a window presented at 2x and
+//                   3x, its text drawn sharp (goal: within 2x TypedCharacter).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -42,12 +44,17 @@ media::Picture MakePicture(int width, int height, double outside) {
   return media::Picture::FromBitmap(gdi::CreateBitmap(width, height, 1, 32, p.data()), width, height);
 }
 
-// A loaded player with a background and one preloaded sprite, no chapter.
+struct ScaledBackend : backend::HeadlessBackend {
+  explicit ScaledBackend(int scale) { SetScale(scale); }
+};
+
+// A loaded player with a background and one preloaded sprite, no chapter,
+// its windows presented at `scale`.
 struct Player {
-  backend::HeadlessBackend backend;
+  ScaledBackend backend;
   forms::Application app{backend};
   player::Form1 form;
-  Player() {
+  explicit Player(int scale) : backend(scale) {
     DrawEffect::mask_color = gdi::RGB(255, 0, 128);
     DrawEffect::mask_mode = -1;
     form.Show();
@@ -61,8 +68,16 @@ struct Player {
   ~Player() { form.Unload(); }
 };
 
-Player& Shared() {
-  static Player* p = new Player; // lives to the end of the process
+// One player at a time, made again when a benchmark asks for another scale;
+// the last lives to the end of the process.
+Player& Shared(int scale = 1) {
+  static Player* p = nullptr;
+  static int made_at = 0;
+  if (!p || made_at != scale) {
+    delete p;
+    p = new Player(scale);
+    made_at = scale;
+  }
   return *p;
 }
 
@@ -109,8 +124,8 @@ void ShowPictureCached(benchmark::State& state) {
 }
 BENCHMARK(ShowPictureCached)->Name("ShowPicture/cached");
 
-void TypedCharacter(benchmark::State& state) {
-  Player& p = Shared();
+void TypedCharacter(benchmark::State& state, int scale) {
+  Player& p = Shared(scale);
   const std::u16string text = u"メッセージはこのように表示されます";
   std::size_t i = 0;
   int x = 0, top = 0;
@@ -126,7 +141,9 @@ void TypedCharacter(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * 569 * 81 * 4);
 }
-BENCHMARK(TypedCharacter);
+BENCHMARK_CAPTURE(TypedCharacter, scale1, 1)->Name("TypedCharacter");
+BENCHMARK_CAPTURE(TypedCharacter, scale2, 2)->Name("TypedCharacter/scale2");
+BENCHMARK_CAPTURE(TypedCharacter, scale3, 3)->Name("TypedCharacter/scale3");
 
 void Memcpy(benchmark::State& state, std::size_t bytes) {
   std::vector<std::uint8_t> from(bytes, 1), to(bytes);
