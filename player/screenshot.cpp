@@ -10,20 +10,10 @@ namespace player {
 
 std::vector<std::uint32_t> CaptureWindow(forms::Window& window, int scale, int* width, int* height) {
   scale = std::max(1, scale);
-  const int w = window.client_width(), h = window.client_height();
-  *width = w * scale;
-  *height = h * scale;
+  *width = window.client_width() * scale;
+  *height = window.client_height() * scale;
   std::vector<std::uint32_t> out(std::size_t(*width) * std::size_t(*height));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const gdi::COLORREF c = window.PixelAt(x, y);
-      const std::uint32_t rgb =
-          std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 | gdi::GetBValue(c);
-      for (int dy = 0; dy < scale; ++dy) {
-        std::uint32_t* row = out.data() + std::size_t(y * scale + dy) * std::size_t(*width);
-        std::fill_n(row + x * scale, scale, rgb);
-      }
-    }
+  window.DrawAtScale(scale, out.data(), std::ptrdiff_t(*width) * 4);
   return out;
 }
 
@@ -32,8 +22,7 @@ media::SavedScreenshot TakeScreenshot(forms::Window& window, Notice& notice) {
   if (notice.shown()) notice.Hide();
   window.RefreshNow();
   int w = 0, h = 0;
-  const std::vector<std::uint32_t> pixels =
-      CaptureWindow(window, forms::Application::Current().backend().Scale(), &w, &h);
+  const std::vector<std::uint32_t> pixels = CaptureWindow(window, window.presentation_scale(), &w, &h);
   const media::SavedScreenshot saved = media::SaveScreenshot(pixels, w, h);
   if (saved.ok) {
     notice.Show(u"スクリーンショットを保存しました");

@@ -5,6 +5,7 @@
 // controls) is the same for every backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +75,16 @@ struct Event {
   int cursor = 0;
 };
 
+// What a window draws at the resolution of the screen over its enlarged
+// picture: its text, sharp. Called only when the enlargement is 2 or more.
+class DeviceLayer {
+public:
+  virtual ~DeviceLayer() = default;
+  // `area` of the window (its own pixels) has just been enlarged `scale`
+  // times into `pixels`, which points at the enlarged area's top left.
+  virtual void Draw(int scale, Rect area, std::uint32_t* pixels, std::ptrdiff_t stride_bytes) const = 0;
+};
+
 class Backend {
 public:
   virtual ~Backend() = default;
@@ -110,7 +121,14 @@ public:
 
   // ---- pixels ----
   // Shows the rectangle `dirty` of a client-sized 0x00RRGGBB framebuffer.
-  virtual void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) = 0;
+  // Enlarged, the picture then gets `sharp` drawn over it (may be null).
+  virtual void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty,
+                       const DeviceLayer* sharp) = 0;
+  void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) {
+    Present(window, pixels, stride_bytes, dirty, nullptr);
+  }
+  // The enlargement the window is presented at now (its fit in fullscreen).
+  virtual int WindowScale(WindowId /*window*/) { return Scale(); }
 
   // ---- events and time ----
   // The next event, waiting until `deadline` (absolute, in Now() units) at the

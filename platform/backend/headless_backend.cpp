@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/enlarge.h"
 #include "platform/diag/diagnostics.h"
 #include "platform/media/png_writer.h"
 
@@ -139,7 +140,13 @@ void HeadlessBackend::SetWindowCaption(WindowId window, const std::string& capti
   if (auto* r = FindMutable(window)) r->spec.caption = caption;
 }
 
-void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) {
+int HeadlessBackend::WindowScale(WindowId window) {
+  const auto* r = Find(window);
+  return r ? r->fit.scale : scale_;
+}
+
+void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty,
+                              const DeviceLayer* sharp) {
   auto* r = FindMutable(window);
   if (!r || !pixels) return;
   ++r->presents;
@@ -147,22 +154,14 @@ void HeadlessBackend::Present(WindowId window, const std::uint32_t* pixels, int 
   const int x0 = std::max(0, dirty.x), y0 = std::max(0, dirty.y);
   const int x1 = std::min(r->spec.client_width, dirty.x + dirty.width);
   const int y1 = std::min(r->spec.client_height, dirty.y + dirty.height);
-  const auto* base = reinterpret_cast<const unsigned char*>(pixels);
-  if (x1 <= x0) return;
+  if (x1 <= x0 || y1 <= y0) return;
   const int scale = r->fit.scale;
-  for (int y = y0; y < y1; ++y) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(base + std::ptrdiff_t(y) * stride_bytes);
-    std::uint32_t* first =
-        r->image.data() + std::size_t(r->fit.y + y * scale) * r->image_width + r->fit.x + std::size_t(x0) * scale;
-    if (scale == 1) {
-      std::memcpy(first, src + x0, std::size_t(x1 - x0) * sizeof(std::uint32_t));
-      continue;
-    }
-    for (int x = x0; x < x1; ++x) std::fill_n(first + std::size_t(x - x0) * scale, scale, src[x]);
-    // The other rows of the enlarged row are copies of the first.
-    const std::size_t bytes = std::size_t(x1 - x0) * scale * sizeof(std::uint32_t);
-    for (int sy = 1; sy < scale; ++sy) std::memcpy(first + std::size_t(sy) * r->image_width, first, bytes);
-  }
+  const Rect area{x0, y0, x1 - x0, y1 - y0};
+  std::uint32_t* first =
+      r->image.data() + std::size_t(r->fit.y + y0 * scale) * r->image_width + r->fit.x + std::size_t(x0) * scale;
+  const int image_stride = r->image_width * int(sizeof(std::uint32_t));
+  EnlargeRect(pixels, stride_bytes, area, scale, first, image_stride);
+  if (sharp && scale >= 2) sharp->Draw(scale, area, first, image_stride);
 }
 
 std::optional<Event> HeadlessBackend::WaitEvent(Millis deadline) {

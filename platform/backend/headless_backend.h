@@ -38,7 +38,10 @@ public:
   void RaiseWindow(WindowId window) override;
   void ScreenSize(int* width, int* height) override;
   Rect WorkArea(WindowId window) override;
-  void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) override;
+  void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty,
+               const DeviceLayer* sharp) override;
+  using Backend::Present;
+  int WindowScale(WindowId window) override;
   std::optional<Event> WaitEvent(Millis deadline) override;
   Millis Now() override { return now_; }
   void Sleep(Millis ms) override;

@@ -11,6 +11,7 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/window.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
 #include "platform/io/settings.h"
 
 namespace forms {
@@ -26,6 +27,8 @@ Application::Application(backend::Backend& backend) : backend_(backend) {
   g_current = this;
   // A settings write waiting for another process's lock sleeps on our clock.
   io::SetSettingsLockWait(io::kLockWaitMs, [this](int ms) { backend_.Sleep(ms); });
+  // Enlarged from the start: every text drawn is kept to be drawn again sharp.
+  if (backend.Scale() >= 2) gdi::KeepTextForScaling(true);
 }
 
 Application::~Application() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/backend/enlarge.h"
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/paint.h"
@@ -395,6 +396,8 @@ void Window::PaintTree(gdi::HDC dc, Control* c, const Rect& clip) {
 
 void Window::Paint(const Rect& area) {
   if (!fb_dc_) return;
+  // From the first window shown enlarged on, text is kept to be drawn again sharp.
+  if (native_ && Application::Current().backend().WindowScale(native_) >= 2) gdi::KeepTextForScaling(true);
   // Start at the topmost opaque control that covers the whole area: what
   // lies below it would only be painted over (the stage's refreshes).
   std::size_t first = children_.size();
@@ -432,12 +435,43 @@ void Window::PaintedOver(const Control* by, const Rect& r) {
   std::erase_if(held_, [&](const Held& h) { return h.by != by && !IsEmpty(Intersect(h.rect, r)); });
 }
 
+namespace {
+
+// The framebuffer's text, drawn again at the screen's resolution.
+class SharpText final : public backend::DeviceLayer {
+public:
+  explicit SharpText(gdi::HBITMAP framebuffer) : framebuffer_(framebuffer) {}
+  void Draw(int scale, backend::Rect area, std::uint32_t* pixels, std::ptrdiff_t stride_bytes) const override {
+    gdi::DrawTextAtScale(framebuffer_, scale, {area.x, area.y, area.x + area.width, area.y + area.height}, pixels,
+                         stride_bytes);
+  }
+
+private:
+  gdi::HBITMAP framebuffer_;
+};
+
+} // namespace
+
 void Window::Present(const Rect& area) {
   if (!native_ || !fb_bitmap_) return;
-  const gdi::BitmapView view = gdi::ViewBitmap(fb_bitmap_);
+  // Read only: a view to write through would count a change, and the text the framebuffer holds would be let go.
+  const gdi::PixelsView view = gdi::ReadBitmap(fb_bitmap_);
   if (!view.row0) return;
+  const SharpText sharp(fb_bitmap_);
   Application::Current().backend().Present(native_, reinterpret_cast<const std::uint32_t*>(view.row0), view.stride,
-                                           area);
+                                           area, &sharp);
+}
+
+int Window::presentation_scale() const { return native_ ? Application::Current().backend().WindowScale(native_) : 1; }
+
+void Window::DrawAtScale(int scale, std::uint32_t* pixels, std::ptrdiff_t stride_bytes) const {
+  if (!fb_bitmap_) return;
+  const gdi::PixelsView view = gdi::ReadBitmap(fb_bitmap_);
+  if (!view.row0) return;
+  const backend::Rect all{0, 0, client_width_, client_height_};
+  backend::EnlargeRect(reinterpret_cast<const std::uint32_t*>(view.row0), view.stride, all, scale, pixels,
+                       int(stride_bytes));
+  if (scale >= 2) SharpText(fb_bitmap_).Draw(scale, all, pixels, stride_bytes);
 }
 
 gdi::COLORREF Window::PixelAt(int x, int y) const {

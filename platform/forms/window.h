@@ -24,6 +24,8 @@
 // toolkit, so code that pumped can test is_loaded() to see it went.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +176,12 @@ public:
   gdi::HDC framebuffer_dc() const { return fb_dc_; }
   // Its pixel at a client point (0x00BBGGRR), CLR_INVALID outside or unloaded.
   gdi::COLORREF PixelAt(int x, int y) const;
+  // The enlargement the window is shown at now (1 while not shown).
+  int presentation_scale() const;
+  // The client area enlarged `scale` times with its text drawn sharp, as the
+  // screen shows it: client_width * scale x client_height * scale pixels
+  // 0x00RRGGBB. Nothing while unloaded.
+  void DrawAtScale(int scale, std::uint32_t* pixels, std::ptrdiff_t stride_bytes) const;
 
 private:
   friend class Control;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/text_runs.h"
 
 namespace gdi {
 namespace {
@@ -79,6 +80,8 @@ Bitmap::Bitmap(int width, int height, int bits_per_pixel, StockTag)
     : GdiObject(ObjectKind::Bitmap, StockTag{}), width(width), height(height), bits_per_pixel(bits_per_pixel),
       row_bytes(RowBytes(width, bits_per_pixel)), serial_(NextSerial()), size_(std::size_t(row_bytes) * height),
       pixels_(NewBuffer(size_)) {}
+
+Bitmap::~Bitmap() = default;
 
 const BYTE* Bitmap::ClearedBits() const {
   std::memset(pixels_.get(), 0, size_);

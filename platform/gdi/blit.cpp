@@ -12,6 +12,7 @@
 #include "platform/gdi/rop.h"
 #include "platform/gdi/rows/raster_rows.h"
 #include "platform/gdi/stretch_rule.h"
+#include "platform/gdi/text_runs.h"
 
 namespace gdi {
 namespace {
@@ -450,6 +451,10 @@ bool StretchSurface(const Surface& dest, int x, int y, int width, int height, co
   if (!PlanTransfer(*dest.bitmap, x, y, width, height, uses_source ? src.bitmap : nullptr, src_x, src_y, src_width,
                     src_height, &m))
     return true; // nothing visible to do
+  TextOverwrite text(dest.bitmap, m.dest_x0, m.dest_y0, m.width, m.height);
+  if (uses_source && rop == SRCCOPY && m.columns.step == 1 && m.rows.step == 1 && src.bitmap->colour() &&
+      dest.bitmap->colour())
+    text.CopiedFrom(*src.bitmap, m.columns.first, m.rows.first);
   std::unique_ptr<Bitmap> snapshot;
   Surface source = src;
   if (uses_source && src.bitmap == dest.bitmap) {

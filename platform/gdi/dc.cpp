@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/text_runs.h"
 
 namespace gdi {
 namespace {
@@ -221,6 +222,7 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF colour) {
   if (!dc) return FALSE;
   Bitmap* b = dc->bitmap;
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return FALSE;
+  const TextOverwrite text(b, x, y, 1, 1);
   b->Set(x, y, PixelOf(colour));
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/text_runs.h"
 
 namespace gdi {
 
@@ -23,6 +24,7 @@ BOOL FillSolidRect(HDC hdc, const RECT& rect, COLORREF colour) {
   const int x0 = std::max<LONG>(rect.left, 0), x1 = std::min<LONG>(rect.right, b.width);
   const int y0 = std::max<LONG>(rect.top, 0), y1 = std::min<LONG>(rect.bottom, b.height);
   const std::uint32_t pixel = PixelOf(colour & kRgbMask);
+  const TextOverwrite text(&b, x0, y0, x1 - x0, y1 - y0);
   for (int y = y0; x0 < x1 && y < y1; ++y) std::fill(b.Row32(y) + x0, b.Row32(y) + x1, pixel);
   return TRUE;
 }

@@ -14,12 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -50,7 +52,8 @@ struct ResolvedFace {
   bool embolden = false;
 };
 
-using SizedKey = std::tuple<std::string, int, int, bool>; // file, index, pixels, embolden
+// file, index, pixels, embolden, the scale it was made for (bold's thickness follows the 1x size)
+using SizedKey = std::tuple<std::string, int, int, bool, int>;
 
 enum class Spacing { Proportional, Fixed };
 
@@ -275,7 +278,12 @@ struct SizedFace::Impl {
   FT_Face face = nullptr; // shared with other sizes; set to our size before each use
   std::string file;
   int pixels = 0;
+  int scale = 1; // pixels is this many times the size the face was asked at
   bool embolden = false;
+  ResolvedFace resolved;
+  std::optional<ResolvedFace> japanese; // where the fallback came from
+  // The same face at 2, 3 ... times the size, made on first need (index: the scale).
+  mutable std::array<const SizedFace*, kMaxTextScale + 1> scaled{};
   int ascent = 0;
   int descent = 0;
   mutable std::unordered_map<char32_t, Glyph> glyphs;
@@ -311,7 +319,7 @@ Glyph SizedFace::Impl::Rasterise(char32_t code_point) const {
   if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     // Thicken the vertical strokes by about a pixel per 16: the glyph grows to
     // the right and advances that much further, its height stays.
-    extra = std::max<FT_Pos>(64, pixels * 64 / 16);
+    extra = std::max<FT_Pos>(64, pixels / scale * 64 / 16) * scale;
     FT_Outline_EmboldenXY(&slot->outline, extra, 0);
   }
   glyph.advance = int((slot->advance.x + extra + 32) >> 6);
@@ -355,17 +363,20 @@ int PixelSizeForPoints(double points) {
 namespace {
 
 std::shared_ptr<const SizedFace> SizedLocked(Registry& registry, const ResolvedFace& resolved, int pixels,
-                                             const ResolvedFace* japanese) {
-  SizedKey key{resolved.file, resolved.index, pixels, resolved.embolden};
+                                             const ResolvedFace* japanese, int scale = 1) {
+  SizedKey key{resolved.file, resolved.index, pixels, resolved.embolden, scale};
   if (auto it = registry.sized.find(key); it != registry.sized.end()) return it->second;
 
   auto impl = std::make_unique<SizedFace::Impl>();
   impl->face = LoadFace(registry, resolved);
   impl->file = impl->face ? resolved.file : std::string();
   impl->pixels = pixels;
+  impl->scale = scale;
   impl->embolden = resolved.embolden;
+  impl->resolved = resolved;
+  if (japanese) impl->japanese = *japanese;
   if (japanese && !japanese->file.empty() && (japanese->file != resolved.file || japanese->index != resolved.index)) {
-    impl->fallback = SizedLocked(registry, *japanese, pixels, nullptr);
+    impl->fallback = SizedLocked(registry, *japanese, pixels, nullptr, scale);
     impl->fallback_impl = impl->fallback->impl_for_fallback();
   }
   FT_Face face = impl->face;
@@ -384,6 +395,21 @@ std::shared_ptr<const SizedFace> SizedLocked(Registry& registry, const ResolvedF
 }
 
 } // namespace
+
+const SizedFace& SizedFace::Scaled(int scale) const {
+  scale = std::clamp(scale, 1, kMaxTextScale);
+  if (scale == impl_->scale) return *this;
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  const SizedFace*& slot = impl_->scaled[std::size_t(scale)];
+  if (!slot) {
+    const int base = impl_->pixels / impl_->scale;
+    // Held by the registry to the end of the program, like every sized face.
+    slot = SizedLocked(registry, impl_->resolved, base * scale, impl_->japanese ? &*impl_->japanese : nullptr, scale)
+               .get();
+  }
+  return *slot;
+}
 
 std::shared_ptr<const SizedFace> SizedFaceFor(const FontSpec& spec) {
   Registry& registry = TheRegistry();

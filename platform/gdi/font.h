@@ -26,6 +26,9 @@ struct Glyph {
   std::vector<std::uint8_t> coverage; // width * height, 0 = none, 255 = full
 };
 
+// The largest enlargement text is drawn sharp at; beyond it, as at 1x.
+constexpr int kMaxTextScale = 8;
+
 // A face at one pixel size and weight. Thread-safe; glyphs are never freed
 // while the sized face lives, so a returned reference stays valid.
 class SizedFace {
@@ -35,6 +38,10 @@ public:
   ~SizedFace();
 
   const Glyph& GlyphFor(char32_t code_point) const;
+  // The same face at `scale` times this one's pixel size (1 to
+  // kMaxTextScale), for drawing its text at a device's resolution; it lives
+  // as long as the program.
+  const SizedFace& Scaled(int scale) const;
   int pixel_size() const;
   int ascent() const;  // pixels above the baseline
   int descent() const; // pixels below it

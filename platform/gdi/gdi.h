@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/object_kind.h"
 
@@ -235,6 +236,21 @@ struct TEXTMETRIC {
   LONG tmMaxCharWidth; // advance of a full-width character
 };
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out);
+
+// ---- text at a device's resolution ----------------------------------------------------
+// A 32-bit bitmap keeps the glyphs drawn into it, and those copied into it
+// one to one (SRCCOPY at unit scale from another 32-bit bitmap), until other
+// drawing covers them. With `area` of the bitmap already enlarged `scale`
+// times (2 to 8) into `pixels` (0x00RRGGBB, pixels at the enlarged area's
+// top left), draws those glyphs there again at scale times their size.
+void DrawTextAtScale(HBITMAP bitmap, int scale, const RECT& area, std::uint32_t* pixels, std::ptrdiff_t stride_bytes);
+// The boxes, in the bitmap's pixels, that DrawTextAtScale draws in; outside
+// them the enlarged picture stays as it is.
+std::vector<RECT> TextBoxesOf(HBITMAP bitmap);
+// Whether glyphs are kept at all: off (the start) until a window is shown at
+// 2 or more, so that at scale 1 text costs what it always did. Text drawn
+// while off is shown enlarged until it is drawn again.
+void KeepTextForScaling(bool on);
 
 // ---- access for the layers above ---------------------------------------------------------
 // Colour rows hold 32-bit pixels 0x00RRGGBB (a window surface takes them as

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/text_runs.h"
 
 namespace gdi {
 namespace {
@@ -158,11 +159,17 @@ BOOL DrawState(HDC hdc, HBRUSH, HANDLE data, int x, int y, int width, int height
   switch (flags & 0x000F) {
   case DST_ICON: {
     Icon* icon = As<Icon>(data);
-    return icon && DrawIcon(*dc, *icon, x, y, width, height, disabled) ? TRUE : FALSE;
+    if (!icon) return FALSE;
+    // Plotted pixel by pixel: the box drawn in (and the embossed edge) is covered as a whole.
+    const TextOverwrite text(dc->bitmap, x, y, std::max(width, icon->colour->width) + 1,
+                             std::max(height, icon->colour->height) + 1);
+    return DrawIcon(*dc, *icon, x, y, width, height, disabled) ? TRUE : FALSE;
   }
   case DST_BITMAP: {
     Bitmap* bitmap = As<Bitmap>(data);
-    return bitmap && DrawBitmap(*dc, *bitmap, x, y, width, height, disabled) ? TRUE : FALSE;
+    if (!bitmap) return FALSE;
+    const TextOverwrite text(dc->bitmap, x, y, bitmap->width + 1, bitmap->height + 1);
+    return DrawBitmap(*dc, *bitmap, x, y, width, height, disabled) ? TRUE : FALSE;
   }
   default: return FALSE;
   }

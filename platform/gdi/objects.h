@@ -12,6 +12,8 @@
 
 namespace gdi {
 
+class TextRuns;
+
 // Pixels of a colour bitmap: 0x00RRGGBB, the top byte always 0.
 constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 
@@ -31,10 +33,14 @@ constexpr bool IsLight(COLORREF c) {
 struct Bitmap : GdiObject {
   static constexpr ObjectKind kKind = ObjectKind::Bitmap;
   Bitmap(int width, int height, int bits_per_pixel, bool bottom_up = false);
+  ~Bitmap() override;
 
   int width, height, bits_per_pixel; // 1, 24 or 32
   int row_bytes;                     // bytes of one row, padding included
   bool dib_section = false;          // its bits were handed out by CreateDIBSection
+  // The glyphs drawn into it, for drawing them again at a device's
+  // resolution (text_runs.h); null while there are none.
+  std::unique_ptr<TextRuns> text_runs;
 
   bool colour() const { return bits_per_pixel != 1; }
   bool bottom_up() const { return bottom_up_; }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/codepage/cp932.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/text_layout.h"
+#include "platform/gdi/text_runs.h"
 
 namespace gdi {
 namespace {
@@ -91,14 +94,51 @@ struct PlacedLine {
   i64 x, y; // top left of the line's cell
 };
 
+RECT ToRect(const Box& b) { return {LONG(b.left), LONG(b.top), LONG(b.right), LONG(b.bottom)}; }
+
+// What a 32-bit bitmap's text records need of each glyph drawn: the pixels
+// under it before it, taken just before it is painted.
+struct Recorder {
+  TextRuns* runs = nullptr; // null: nothing is recorded
+  const SizedFace* face = nullptr;
+  std::uint32_t colour = 0;
+  RECT clip{};
+
+  void Glyph(const BitmapView& view, char32_t c, i64 pen, i64 baseline, const Box& box, const Box& visible) const {
+    auto record = std::make_shared<GlyphRecord>();
+    record->face = face;
+    record->code_point = c;
+    record->colour = colour;
+    record->pen_x = int(pen);
+    record->baseline = int(baseline);
+    record->ink = ToRect(visible);
+    const i64 width = visible.right - visible.left;
+    auto row = [&](i64 y) {
+      return reinterpret_cast<const std::uint32_t*>(view.row0 + y * view.stride) + visible.left;
+    };
+    const std::uint32_t first = row(visible.top)[0];
+    bool plain = true;
+    for (i64 y = visible.top; y < visible.bottom && plain; ++y)
+      plain = std::all_of(row(y), row(y) + width, [&](std::uint32_t p) { return p == first; });
+    record->plain = first;
+    if (!plain) {
+      record->before.resize(std::size_t(width * (visible.bottom - visible.top)));
+      std::uint32_t* out = record->before.data();
+      for (i64 y = visible.top; y < visible.bottom; ++y, out += width) std::memcpy(out, row(y), std::size_t(width) * 4);
+    }
+    runs->Add({std::move(record), 0, 0, TextRuns::BoxAround(ToRect(box), clip)});
+  }
+};
+
 template <class Writer>
 void Render(const BitmapView& view, const Writer& writer, const Box& clip, const SizedFace& face,
-            std::u32string_view text, const std::vector<PlacedLine>& lines, bool opaque) {
+            std::u32string_view text, const std::vector<PlacedLine>& lines, bool opaque, const Recorder& recorder) {
   auto row = [&](i64 y) { return view.row0 + y * view.stride; };
   for (const PlacedLine& placed : lines) {
     Box cell{placed.x, placed.y, placed.x + placed.line.width, placed.y + face.height()};
     if (opaque) {
       Box fill = Intersect(cell, clip);
+      if (recorder.runs && !fill.empty()) recorder.runs->Cover(ToRect(fill));
       for (i64 y = fill.top; y < fill.bottom; ++y)
         for (i64 x = fill.left; x < fill.right; ++x) writer.Fill(row(y), x);
     }
@@ -112,6 +152,7 @@ void Render(const BitmapView& view, const Writer& writer, const Box& clip, const
       pen += glyph.advance;
       Box visible = Intersect(box, clip);
       if (visible.empty()) continue;
+      if (recorder.runs) recorder.Glyph(view, text[i], pen - glyph.advance, baseline, box, visible);
       for (i64 y = visible.top; y < visible.bottom; ++y) {
         const std::uint8_t* coverage = glyph.coverage.data() + (y - box.top) * glyph.width;
         BYTE* dest = row(y);
@@ -164,28 +205,38 @@ int DrawTextW(HDC hdc, std::u16string_view text, RECT* rect, UINT format) {
     placed.push_back({lines[i], x, top + i64(i) * line_height});
   }
 
-  HBITMAP bitmap = hdc ? SelectedBitmap(hdc) : nullptr;
+  Bitmap* bitmap = hdc ? As<Bitmap>(SelectedBitmap(hdc)) : nullptr;
+  // Asked for before the view is taken: taking it counts a change the records must not take for another's.
+  Recorder recorder;
+  recorder.runs = bitmap ? RunsToRecordInto(*bitmap) : nullptr;
   BitmapView view = bitmap ? ViewBitmap(bitmap) : BitmapView{};
   if (!view.row0 || view.width <= 0 || view.height <= 0) return result;
   Box clip{0, 0, view.width, view.height};
   if (!(format & DT_NOCLIP)) clip = Intersect(clip, {rect->left, rect->top, rect->right, rect->bottom});
-  if (clip.empty()) return result;
+  if (clip.empty() || !view.row0) {
+    if (recorder.runs) recorder.runs->seen_changes = bitmap->changes();
+    return result;
+  }
 
   bool opaque = GetBkMode(hdc) == OPAQUE;
   COLORREF text_colour = GetTextColor(hdc);
   COLORREF back_colour = GetBkColor(hdc);
+  recorder.face = &face;
+  recorder.colour = Colour32::Pack(ToRgb(text_colour));
+  recorder.clip = ToRect(clip);
   switch (view.bits_per_pixel) {
   case 32:
-    Render(view, Colour32{ToRgb(text_colour), ToRgb(back_colour)}, clip, face, code_points, placed, opaque);
+    Render(view, Colour32{ToRgb(text_colour), ToRgb(back_colour)}, clip, face, code_points, placed, opaque, recorder);
     break;
   case 24:
-    Render(view, Colour24{ToRgb(text_colour), ToRgb(back_colour)}, clip, face, code_points, placed, opaque);
+    Render(view, Colour24{ToRgb(text_colour), ToRgb(back_colour)}, clip, face, code_points, placed, opaque, {});
     break;
   case 1:
-    Render(view, Mono{IsWhite(text_colour), IsWhite(back_colour)}, clip, face, code_points, placed, opaque);
+    Render(view, Mono{IsWhite(text_colour), IsWhite(back_colour)}, clip, face, code_points, placed, opaque, {});
     break;
   default: break;
   }
+  if (recorder.runs) recorder.runs->seen_changes = bitmap->changes();
   return result;
 }
 

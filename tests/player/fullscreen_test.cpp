@@ -2,6 +2,9 @@
 // the choice is remembered apart from the game's settings; the
 // picture is the window at the largest whole scale, centred on black; the
 // pointer maps back exactly and the dialogs it opens take its scale.
+#include <algorithm>
+#include <vector>
+
 #include "player/fullscreen_keys.h"
 #include "state/preferences.h"
 #include "tests/player/player_fixture.h"
@@ -27,13 +30,19 @@ protected:
   std::uint32_t Rgb(gdi::COLORREF c) {
     return std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 | gdi::GetBValue(c);
   }
-  // Every pixel of the window is a 2 x 2 block from `at` on the screen, and
-  // the screen around it is black.
+  // Every pixel of the window is a 2 x 2 block from `at` on the screen (but
+  // its text, drawn at the screen's resolution), and the screen around it
+  // is black.
   void ExpectDoubledFrom(const forms::Window& w, int ax, int ay) {
     const auto& r = Shown(w);
+    const std::vector<gdi::RECT> text = gdi::TextBoxesOf(gdi::SelectedBitmap(w.framebuffer_dc()));
+    auto in_text = [&](int x, int y) {
+      return std::any_of(text.begin(), text.end(),
+                         [&](const gdi::RECT& b) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; });
+    };
     for (int y = 0; y < w.client_height(); y += 7)
       for (int x = 0; x < w.client_width(); x += 5)
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 4 && !in_text(x, y); ++k)
           ASSERT_EQ(h.backend().PresentedPixel(w.native_id(), ax + 2 * x + k % 2, ay + 2 * y + k / 2),
                     Rgb(w.PixelAt(x, y)))
               << "window pixel " << x << "," << y;

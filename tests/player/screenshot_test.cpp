@@ -47,13 +47,12 @@ protected:
     std::string out;
     if (s.width != 605 * scale || s.height != 521 * scale)
       out = "size " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    // What the screen shows, sharp text and all.
     for (int y = 0; out.empty() && y < s.height; ++y)
       for (int x = 0; out.empty() && x < s.width; ++x) {
         const std::uint32_t* row = media::ColourRow(s.bitmap, y);
-        const COLORREF c = player_->PixelAt(x / scale, y / scale);
-        const std::uint32_t want =
-            std::uint32_t(gdi::GetRValue(c)) << 16 | std::uint32_t(gdi::GetGValue(c)) << 8 | gdi::GetBValue(c);
-        if (row[x] != want) out = "pixel " + std::to_string(x) + "," + std::to_string(y);
+        if (row[x] != h.backend().PresentedPixel(player_->native_id(), x, y))
+          out = "pixel " + std::to_string(x) + "," + std::to_string(y);
       }
     gdi::DeleteObject(s.bitmap);
     return out;

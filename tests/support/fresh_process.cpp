@@ -2,6 +2,7 @@
 
 #include "draw/draw_effect.h"
 #include "platform/diag/diagnostics.h"
+#include "platform/gdi/gdi.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings.h"
 #include "platform/io/text_file.h"
@@ -34,6 +35,7 @@ void ResetToFreshProcess() {
   player::SetServices({});
   player::StartFullscreen(false);
   diag::SetSink({});
+  gdi::KeepTextForScaling(false);
   io::SetAppFolder("");
   io::SetSettingsFolder("");
   io::SetUserDataFolder("");

@@ -1,10 +1,10 @@
-// Whole-pixel presentation scale for high-density screens: how it is chosen,
-// and the nearest-neighbour enlargement that presents a window at that scale.
+// Whole-pixel presentation scale for high-density screens: how it is chosen.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/enlarge.h" // EnlargeRect, which presents at that scale
 
 namespace backend {
 
@@ -26,11 +26,5 @@ constexpr int kMaxScale = 8;
 // the display's scale: each window then takes the largest scale up to it at
 // which it fits the work area with its frame (FitScale in fit.h).
 int ChoosePresentationScale(const ScaleSources& sources);
-
-// Copies rectangle `r` of `src` (0x00RRGGBB, client pixels) enlarged `scale`
-// times to `dst`, whose (0, 0) is the enlarged rectangle's top left pixel.
-// `r` must lie inside `src`; `dst` must hold r.width*scale x r.height*scale.
-void EnlargeRect(const std::uint32_t* src, int src_stride_bytes, Rect r, int scale, std::uint32_t* dst,
-                 int dst_stride_bytes);
 
 } // namespace backend

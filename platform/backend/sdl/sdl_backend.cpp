@@ -431,7 +431,13 @@ bool SdlBackend::IsFullscreen(WindowId window) {
 
 // ---- pixels ----
 
-void SdlBackend::Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) {
+int SdlBackend::WindowScale(WindowId window) {
+  const Window* w = Find(window);
+  return w ? w->fit.scale : first_scale_;
+}
+
+void SdlBackend::Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty,
+                         const DeviceLayer* sharp) {
   Window* w = Find(window);
   if (!w || !pixels) return;
   // Fetched each time: SDL makes a new surface after the window changed.
@@ -474,15 +480,16 @@ void SdlBackend::Present(WindowId window, const std::uint32_t* pixels, int strid
   if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* base = static_cast<unsigned char*>(surface->pixels);
-    EnlargeRect(pixels, stride_bytes, r, s,
-                reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(out.y) * surface->pitch) + out.x,
-                surface->pitch);
+    auto* at = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(out.y) * surface->pitch) + out.x;
+    EnlargeRect(pixels, stride_bytes, r, s, at, surface->pitch);
+    if (sharp && s >= 2) sharp->Draw(s, r, at, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     // Another layout (a 16-bit screen, a surface with alpha): enlarge into
     // scratch pixels of ours and let SDL convert them on the way in.
     scratch_.resize(static_cast<std::size_t>(out.w) * out.h);
     EnlargeRect(pixels, stride_bytes, r, s, scratch_.data(), out.w * 4);
+    if (sharp && s >= 2) sharp->Draw(s, r, scratch_.data(), out.w * 4);
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), out.w, out.h, 32, out.w * 4, SDL_PIXELFORMAT_RGB888);
     if (!from) return;

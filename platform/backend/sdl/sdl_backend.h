@@ -43,7 +43,10 @@ public:
   void SetFullscreen(WindowId window, bool on) override;
   bool IsFullscreen(WindowId window) override;
 
-  void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty) override;
+  void Present(WindowId window, const std::uint32_t* pixels, int stride_bytes, Rect dirty,
+               const DeviceLayer* sharp) override;
+  using Backend::Present;
+  int WindowScale(WindowId window) override;
 
   std::optional<Event> WaitEvent(Millis deadline) override;
   Millis Now() override;

@@ -43,13 +43,14 @@ TEST(SdlPresentationScale, FollowsTheFirstSourceThatSaysAWholeNumber) {
 }
 
 TEST(SdlPresentationScale, EnlargesEveryPixelToAWholeBlockAndWritesNothingElse) {
-  // A 5 x 4 source with distinct pixels, a stride with padding.
-  constexpr int kSrcW = 5, kSrcH = 4, kSrcStride = 7;
+  // A 13 x 4 source with distinct pixels, a stride with padding; the
+  // rectangle is wide enough for the four-pixel steps and a rest.
+  constexpr int kSrcW = 13, kSrcH = 4, kSrcStride = 15;
   std::vector<std::uint32_t> src(kSrcStride * kSrcH, 0xDEADBEEF);
   for (int y = 0; y < kSrcH; ++y)
     for (int x = 0; x < kSrcW; ++x) src[y * kSrcStride + x] = 0x010000u * (x + 1) + 0x000100u * (y + 1);
-  const Rect r{1, 2, 3, 2};
-  for (int scale : {1, 2, 3}) {
+  const Rect r{1, 2, 10, 2};
+  for (int scale : {1, 2, 3, 4, 5}) {
     const int out_w = r.width * scale, out_h = r.height * scale, stride = out_w + 2;
     constexpr std::uint32_t kUntouched = 0x00ABCDEF;
     std::vector<std::uint32_t> dst(stride * (out_h + 1), kUntouched);

@@ -4,7 +4,9 @@
 # ImageMagick. One scenario a run:
 #   window_manager_xvfb.sh PROGRAM OUT_DIR fullscreen|fixed|nowm|dense|focus|version|hover
 # fullscreen (a 1920x1080 screen): F11 fills the screen at 2x centred on
-#   black; a click at a doubled position reaches the stage and the settings
+#   black; a click on ▼'s doubled place types the next message, its text
+#   drawn at the screen's resolution; a click at a doubled position reaches
+#   the stage and the settings
 #   dialog opens over the player at 2x; Alt+Enter is Enter, F11 gives the
 #   window back.
 # fixed (1920x1200): the player and the title menu keep their size when
@@ -109,6 +111,31 @@ has_blue_marker() { # the player's ▼ (RGB 33, 94, 218) at 580,500, 17 x 16; or
 is_doubled() {
   convert "$1" -sample 50% -sample 200% "$work/redoubled.png"
   [ "$(differing "$1" "$work/redoubled.png")" = 0 ]
+}
+# The player's picture with its message band (0,400 605x121 at 1x; text is
+# drawn sharp there at 2x) painted black; $3 is the scale.
+without_band() {
+  convert "$1" -fill black -draw "rectangle 0,$((400 * $3)) $((605 * $3 - 1)),$((521 * $3 - 1))" "$2"
+}
+# Whether the 2x picture $1 is the 1x picture $2 doubled, but the band.
+doubled_but_band() {
+  without_band "$1" "$work/doubled-stage.png" 2
+  without_band "$2" "$work/own-stage.png" 1
+  convert "$work/doubled-stage.png" -sample 50% "$work/halved.png"
+  [ "$(differing "$work/halved.png" "$work/own-stage.png")" = 0 ] && is_doubled "$work/doubled-stage.png"
+}
+# Of the aligned 2x2 blocks of an image that hold ink (a pixel that is not
+# white), how many in a hundred are one colour: the text of a band drawn at
+# 2x is sharp when that is below 50 (enlarged 1x text gives 100).
+uniform_ink_blocks() {
+  convert "$1" -sample 50% -sample 200% "$work/blocks.png"
+  convert "$1" "$work/blocks.png" -compose difference -composite -threshold 0 -scale 50% -threshold 0 "$work/mixed.png"
+  convert "$1" -negate -threshold 0 -scale 50% -threshold 0 "$work/inked.png"
+  local inked mixed
+  inked=$(convert "$work/inked.png" -format '%[fx:int(mean*w*h+0.5)]' info:)
+  mixed=$(convert "$work/mixed.png" -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$inked" -gt 0 ] || { echo 100; return; }
+  echo $(((inked - mixed) * 100 / inked))
 }
 
 start_player() { # New on the title menu; the player's id once ▼ shows
@@ -229,10 +256,8 @@ fullscreen)
   sleep 0.5
   import -window root "$out/wm-fullscreen.png"
   # 605 x 521 at 2x is 1210 x 1042, centred: from 355, 19.
-  convert "$out/wm-fullscreen.png" -crop 1210x1042+355+19 +repage -sample 50% "$work/halved.png"
-  [ "$(differing "$work/halved.png" "$work/windowed.png")" = 0 ] || fail "the fullscreen picture is not the window at 2x from 355,19"
   convert "$out/wm-fullscreen.png" -crop 1210x1042+355+19 +repage "$work/content.png"
-  is_doubled "$work/content.png" || fail "the fullscreen content is not made of 2x2 blocks"
+  doubled_but_band "$work/content.png" "$work/windowed.png" || fail "the fullscreen picture is not the window at 2x from 355,19"
   for border in 354x1080+0+0 355x1080+1565+0 1920x19+0+0 1920x19+0+1061; do
     [ "$(convert "$out/wm-fullscreen.png" -crop "$border" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
       fail "the border $border is not black"
@@ -243,6 +268,11 @@ fullscreen)
   wait_for has_blue_marker "$player" 34x32+1515+1019 || fail "no ▼ after the click on ▼"
   import -window root "$work/advanced.png"
   [ "$(differing "$work/advanced.png" "$out/wm-fullscreen.png")" != 0 ] || fail "the click on ▼ changed nothing"
+  # The message typed since (the band at 2x: msg1, 8,432 569x81) is drawn at the screen's resolution.
+  convert "$work/advanced.png" -crop 1138x162+371+883 +repage "$out/wm-fullscreen-band.png"
+  uniform=$(uniform_ink_blocks "$out/wm-fullscreen-band.png")
+  [ "$uniform" -lt 50 ] || fail "the band's text is not sharp: $uniform % of its inked 2x2 blocks are one colour"
+  echo "inked 2x2 blocks of one colour in the band: $uniform %"
   # The stage (0..604 x 0..400) at 2x: a click on it opens the settings dialog.
   xdotool mousemove 955 419 click 1
   dialog=$(find_window "" "$title") || fail "no settings dialog after a click on the stage"
@@ -250,7 +280,9 @@ fullscreen)
   sleep 0.5
   import -window root "$out/wm-fullscreen-settings.png"
   shot "$dialog" "$work/dialog.png"
-  is_doubled "$work/dialog.png" || fail "the settings dialog is not drawn at 2x"
+  # Below OK nothing is text: there the dialog is its 1x picture doubled.
+  convert "$work/dialog.png" -crop 600x20+0+580 +repage "$work/dialog-foot.png"
+  is_doubled "$work/dialog-foot.png" || fail "the settings dialog is not drawn at 2x"
   read -r dx dy < <(window_place "$dialog")
   # Centred over the player's content, as at 1x (the frame may move it a few pixels).
   [ $((dx + 300 - 960)) -le 4 ] && [ $((960 - dx - 300)) -le 4 ] && [ $((dy + 300 - 540)) -le 24 ] &&
@@ -297,8 +329,8 @@ nowm)
   wait_for size_is "$player" 1920x1080 || fail "F11 left the player at $(window_size "$player") with no window manager"
   sleep 0.5
   import -window root "$out/wm-nowm-fullscreen.png"
-  convert "$out/wm-nowm-fullscreen.png" -crop 1210x1042+355+19 +repage -sample 50% "$work/halved.png"
-  [ "$(differing "$work/halved.png" "$work/windowed.png")" = 0 ] ||
+  convert "$out/wm-nowm-fullscreen.png" -crop 1210x1042+355+19 +repage "$work/content.png"
+  doubled_but_band "$work/content.png" "$work/windowed.png" ||
     fail "with no window manager the fullscreen picture is not the window at 2x from 355,19"
   xdotool key --window "$player" F11
   wait_for size_is "$player" 605x521 || fail "the second F11 left the player at $(window_size "$player")"

@@ -1,0 +1,202 @@
+// The glyphs a bitmap keeps for drawing at a device's resolution: which
+// writes take them away (and how much of them), which copies carry them,
+// and the blend that draws them beside its plain loop at every vector set.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/rows/glyph_rows.h"
+#include "platform/gdi/rows/vector_set.h"
+#include "platform/gdi/text_runs.h"
+
+namespace gdi {
+namespace {
+
+// A white 32-bit surface with "文字" drawn at (10, 10) in a 16-pixel face.
+struct Surface {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 80, 40);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HFONT font = CreateFont({"ＭＳ ゴシック", 12, FW_NORMAL});
+  HGDIOBJ old_font = SelectObject(dc, font);
+  Surface() {
+    FillSolidRect(dc, {0, 0, 80, 40}, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+  }
+  ~Surface() {
+    SelectObject(dc, old_font);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  void Write(int x = 10, int y = 10) {
+    RECT r{x, y, 80, 40};
+    DrawTextW(dc, u"文字", &r, 0);
+  }
+  std::vector<RECT> Boxes() const { return TextBoxesOf(bitmap); }
+};
+
+class TextRunsTest : public ::testing::Test {
+protected:
+  void SetUp() override { KeepTextForScaling(true); }
+  void TearDown() override { KeepTextForScaling(false); }
+};
+
+TEST_F(TextRunsTest, EachGlyphIsKeptWithABoxOnePixelBeyondItsInk) {
+  Surface s;
+  s.Write();
+  const std::vector<RECT> boxes = s.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  // Both glyphs of a 16-pixel line sit in its 16-pixel cells, the second after the first.
+  EXPECT_LT(boxes[0].left, boxes[1].left);
+  for (const RECT& b : boxes) {
+    EXPECT_GE(b.left, 9);
+    EXPECT_GE(b.top, 9);
+    EXPECT_LE(b.right, 43);
+    EXPECT_LE(b.bottom, 28);
+  }
+}
+
+TEST_F(TextRunsTest, NothingIsKeptWhileNoWindowIsEnlarged) {
+  KeepTextForScaling(false);
+  Surface s;
+  s.Write();
+  EXPECT_TRUE(s.Boxes().empty());
+}
+
+TEST_F(TextRunsTest, DrawingOverAGlyphTakesAwayWhatItCovers) {
+  struct Case {
+    const char* what;
+    void (*draw)(HDC dc);
+    int boxes; // the boxes left to draw in (-1: the first glyph's, narrowed from the left, and the second's)
+  };
+  const Case cases[] = {
+      {"a fill beside the text",
+       [](HDC dc) {
+         FillSolidRect(dc, {50, 0, 80, 40}, RGB(1, 2, 3));
+       },
+       2},
+      {"a fill over the first glyph",
+       [](HDC dc) {
+         FillSolidRect(dc, {0, 0, 27, 40}, RGB(1, 2, 3));
+       },
+       1},
+      {"a fill over the left of the first, top to bottom",
+       [](HDC dc) {
+         FillSolidRect(dc, {0, 0, 14, 40}, 0);
+       },
+       -1},
+      // The first draws around the pixel, in four boxes.
+      {"a pixel inside the first", [](HDC dc) { SetPixelV(dc, 15, 16, RGB(9, 9, 9)); }, 5},
+      {"a masked paint over both", [](HDC dc) { PatBlt(dc, 0, 0, 80, 40, DSTINVERT); }, 0},
+      {"a view to write through", [](HDC dc) { ViewBitmap(SelectedBitmap(dc)); }, 0},
+      {"a flood fill", [](HDC dc) { ExtFloodFill(dc, 70, 35, RGB(255, 255, 255), FLOODFILLSURFACE); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s;
+    s.Write();
+    const std::vector<RECT> before = s.Boxes();
+    c.draw(s.dc);
+    const std::vector<RECT> after = s.Boxes();
+    if (c.boxes >= 0) {
+      EXPECT_EQ(after.size(), std::size_t(c.boxes));
+      continue;
+    }
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].left, 14);
+    EXPECT_EQ(after[0].right, before[0].right);
+  }
+}
+
+TEST_F(TextRunsTest, APlainCopyCarriesTheGlyphsAndNoOtherTransferDoes) {
+  struct Case {
+    const char* what;
+    BOOL (*copy)(HDC to, HDC from);
+    std::size_t carried;
+  };
+  const Case cases[] = {
+      {"SRCCOPY one to one", [](HDC to, HDC from) { return BitBlt(to, 100, 5, 80, 40, from, 0, 0, SRCCOPY); }, 2},
+      {"SRCCOPY of the second glyph only",
+       [](HDC to, HDC from) { return BitBlt(to, 0, 0, 40, 40, from, 27, 0, SRCCOPY); }, 1},
+      {"SRCAND", [](HDC to, HDC from) { return BitBlt(to, 0, 0, 80, 40, from, 0, 0, SRCAND); }, 0},
+      {"a stretch", [](HDC to, HDC from) { return StretchBlt(to, 0, 0, 160, 80, from, 0, 0, 80, 40, SRCCOPY); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s;
+    s.Write();
+    HDC to = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(nullptr, 200, 100);
+    HGDIOBJ old = SelectObject(to, target);
+    ASSERT_TRUE(c.copy(to, s.dc));
+    const std::vector<RECT> carried = TextBoxesOf(target);
+    EXPECT_EQ(carried.size(), c.carried);
+    if (c.carried == 2) { // moved by the copy's offset
+      EXPECT_EQ(carried[0].left, s.Boxes()[0].left + 100);
+      EXPECT_EQ(carried[0].top, s.Boxes()[0].top + 5);
+    }
+    SelectObject(to, old);
+    DeleteObject(target);
+    DeleteDC(to);
+  }
+}
+
+TEST_F(TextRunsTest, DrawnAtScaleGlyphsLandWhereTheirPixelsAreAndNothingElseChanges) {
+  Surface s;
+  s.Write();
+  constexpr int k = 2;
+  std::vector<std::uint32_t> device(80 * k * 40 * k, 0x00ABCDEF);
+  DrawTextAtScale(s.bitmap, k, {0, 0, 80, 40}, device.data(), 80 * k * 4);
+  const std::vector<RECT> boxes = s.Boxes();
+  for (int y = 0; y < 40 * k; ++y)
+    for (int x = 0; x < 80 * k; ++x) {
+      bool inside = false;
+      for (const RECT& b : boxes)
+        inside = inside || (x >= b.left * k && x < b.right * k && y >= b.top * k && y < b.bottom * k);
+      if (!inside) {
+        ASSERT_EQ(device[std::size_t(y) * 80 * k + x], 0x00ABCDEFu) << x << "," << y;
+      }
+    }
+  // Inside, the white from before the text and the text's ink.
+  int white = 0, ink = 0;
+  for (int y = boxes[0].top * k; y < boxes[0].bottom * k; ++y)
+    for (int x = boxes[0].left * k; x < boxes[0].right * k; ++x) {
+      const std::uint32_t p = device[std::size_t(y) * 80 * k + x];
+      white += p == 0xFFFFFF;
+      ink += p != 0xFFFFFF && p != 0x00ABCDEF;
+    }
+  EXPECT_GT(white, 0);
+  EXPECT_GT(ink, 0);
+}
+
+TEST(GlyphBlend, EveryVectorSetEqualsThePlainLoop) {
+  std::mt19937 random(7);
+  for (rows::VectorSet set : rows::VectorSetsHere()) {
+    rows::UseVectorSet(set);
+    for (int n : {0, 1, 3, 7, 8, 9, 13, 31, 64}) {
+      std::vector<std::uint32_t> a(static_cast<std::size_t>(n)), b;
+      std::vector<std::uint8_t> coverage(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        a[std::size_t(i)] = random() & 0x00FFFFFF;
+        const unsigned pick = random() % 4; // none, full and partial coverage all occur
+        coverage[std::size_t(i)] = std::uint8_t(pick == 0 ? 0 : pick == 1 ? 255 : random() % 256);
+      }
+      b = a;
+      const std::uint32_t colour = random() & 0x00FFFFFF;
+      rows::BlendGlyphRow(a.data(), coverage.data(), n, colour);
+      rows::ReferenceBlendGlyphRow(b.data(), coverage.data(), n, colour);
+      EXPECT_EQ(a, b) << rows::NameOf(set) << " " << n;
+    }
+  }
+  rows::UseVectorSet(rows::WidestVectorSet());
+}
+
+} // namespace
+} // namespace gdi
