@@ -132,6 +132,9 @@ private:
 
   void SetUpLook();
   void ResetToLoadState();
+  // The box a typed character may draw in, from its cell's top left: a
+  // cell of msg1's face and two pixels around it (0 until first asked).
+  int typed_reach_width_ = 0, typed_reach_height_ = 0;
   void FitEndingPanel();
   void ChapterEnded();
   // Reads and executes lines until one stops reading or the chapter ends.

@@ -1,5 +1,6 @@
 // The message window: speaker label, balloon marker and the typewriter
 // effect on msg1, one 16-pixel cell per character and 18-pixel rows.
+#include <algorithm>
 #include <string>
 
 #include "platform/codepage/cp932.h"
@@ -65,11 +66,20 @@ void Form1::ShowMessage(std::u16string_view argument) {
 void Form1::TypeCharacter(char16_t c, int x, int top) {
   gdi::RECT rect{x, top, kClipRight, kClipBottom};
   const std::string bytes = codepage::Encode932Unit(c);
-  gdi::DrawText(msg1.hDC(), bytes.c_str(), -1, &rect, 0);
+  const gdi::HDC dc = msg1.hDC();
+  gdi::DrawText(dc, bytes.c_str(), -1, &rect, 0);
   // Only the cell changed (the surface was brought up to date by the pump
-  // before the text); two cells by two rows leave room for any overhang.
+  // before the text): its face's widest character and line, and two pixels
+  // around them for any overhang. A small box is what a screen enlarged
+  // 2x or 3x must redraw for each character.
+  if (typed_reach_width_ == 0) {
+    gdi::TEXTMETRIC tm{};
+    gdi::GetTextMetrics(dc, &tm);
+    typed_reach_width_ = std::max<int>(kCell, tm.tmMaxCharWidth) + 4;
+    typed_reach_height_ = std::max<int>(kRow, tm.tmHeight) + 4;
+  }
   const forms::Rect area = msg1.ClientRectInWindow();
-  RefreshNow(forms::Intersect({area.x + x, area.y + top, 2 * kCell, 2 * kRow}, area));
+  RefreshNow(forms::Intersect({area.x + x - 2, area.y + top - 2, typed_reach_width_, typed_reach_height_}, area));
 }
 
 void Form1::ClearMessageWindow() {

@@ -92,7 +92,8 @@ protected:
   void SetUp() override {
     ShippedStoryFixture::SetUp();
     h.backend().SetScale(GetParam());
-    Store("Message_speed", u"3"); // the first message at once
+    h.backend().SetScreenSize(3840, 2160); // room for the player at 3x
+    Store("Message_speed", u"3");          // the first message at once
   }
 
   Seen Look(forms::Window& w) {
