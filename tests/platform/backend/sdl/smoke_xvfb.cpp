@@ -290,6 +290,22 @@ TEST(SdlWindows, TellTheDesktopTitleIconOwnerAndTaskbar) {
   EXPECT_EQ(testing::ReadHints(b->NativeWindow(main_window)).title, "next");
 }
 
+// The answer to a message sent to a window that is gone is an X error, which
+// must not end the program (Xlib's own handler would).
+TEST(SdlWindows, AnErrorAboutAWindowAlreadyGoneLeavesTheProgramRunning) {
+  auto b = SdlBackend::Open(1);
+  ASSERT_TRUE(b);
+  WindowSpec spec;
+  spec.client_width = 30;
+  spec.client_height = 20;
+  const WindowId stays = b->CreateWindow(spec), goes = b->CreateWindow(spec);
+  const std::uint64_t gone = testing::X11Window(b->NativeWindow(goes));
+  b->DestroyWindow(goes);
+  testing::SendClientMessage(b->NativeWindow(stays), gone);
+  b->ShowWindow(stays, true);
+  EXPECT_NE(b->NativeWindow(stays), nullptr);
+}
+
 TEST(SdlWindows, PositionsAndScreenSpeakUnscaledOuterUnits) {
   Opened o = OpenWindow(2, 30, 20);
   ASSERT_TRUE(o.backend && o.window);

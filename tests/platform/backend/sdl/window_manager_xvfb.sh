@@ -311,6 +311,8 @@ fixed)
     min=$(echo "$hints" | sed -n 's/.*minimum size: *//p')
     max=$(echo "$hints" | sed -n 's/.*maximum size: *//p')
     [ -n "$min" ] && [ "$min" = "$max" ] || fail "window $id may be resized: $hints"
+    actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+    ! grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE)' <<<"$actions" || fail "window $id may be resized or maximised: $actions"
   done
   xdotool windowsize "$player" 1300 1100
   xdotool windowsize "$title" 900 900

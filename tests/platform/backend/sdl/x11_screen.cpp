@@ -80,6 +80,18 @@ bool SendClick(SDL_Window* window, int x, int y) {
 
 std::uint64_t X11Window(SDL_Window* window) { return X11Of(window).window; }
 
+void SendClientMessage(SDL_Window* via, std::uint64_t target) {
+  const X11Target t = X11Of(via);
+  if (!t.display) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = target;
+  e.xclient.message_type = XInternAtom(t.display, "_LUMINA_TEST", False);
+  e.xclient.format = 32;
+  XSendEvent(t.display, target, False, NoEventMask, &e);
+  XSync(t.display, False);
+}
+
 DesktopHints ReadHints(SDL_Window* window) {
   DesktopHints h;
   const X11Target t = X11Of(window);

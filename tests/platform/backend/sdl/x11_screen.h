@@ -39,6 +39,9 @@ struct DesktopHints {
 };
 DesktopHints ReadHints(SDL_Window* window);
 std::uint64_t X11Window(SDL_Window* window);
+// A client message to the X window `target`, over the connection of
+// `via`, waited for: as SDL's wake-up message reaches a window that is gone.
+void SendClientMessage(SDL_Window* via, std::uint64_t target);
 
 // Saves the shot as `name` in the test's build folder and prints the path.
 void SavePng(const Screenshot& shot, const std::string& name);
