@@ -1,6 +1,7 @@
 #include "platform/io/whole_file.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,14 +44,15 @@ void IgnoreFileSizeSignal() {
   std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
 }
 
-WholeFileResult WriteWholeFile(const std::string& path, std::string_view data, Existing existing) {
+WholeFileResult WriteWholeFile(const std::string& path, std::string_view data, Existing existing, mode_t mode) {
   IgnoreFileSizeSignal();
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   std::string pattern = path + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  // Not mkostemp, which makes every file 0600 whatever the umask allows.
+  const int fd = g_mkstemp_full(name.data(), O_WRONLY | O_CLOEXEC, int(mode));
   if (fd < 0) return Failed("cannot create a file in " + folder, errno);
   const std::string temp = name.data();
   const bool written = WriteAll(fd, data) && fsync(fd) == 0;

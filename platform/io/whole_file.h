@@ -1,6 +1,6 @@
 // Files written whole or not at all. The data goes to a temporary file of
-// the writer's own making in the target's folder (mkstemp: a fresh name, so
-// nothing left there, a folder, a FIFO or a link, is ever opened), is
+// the writer's own making in the target's folder (a fresh name opened with
+// O_EXCL, so nothing left there, a folder, a FIFO or a link, is ever opened), is
 // fsynced, and is renamed into place only once complete; on any failure the
 // temporary file is removed. A process killed at any moment leaves the old
 // file or the new one, and at worst a stray temporary file.
@@ -8,6 +8,8 @@
 //   const io::WholeFileResult r = io::WriteWholeFile(path, bytes, io::Existing::Replace);
 //   if (!r.ok) diag::Report(path, r.what, std::strerror(r.error));
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -25,8 +27,9 @@ struct WholeFileResult {
   int error = 0;    // its errno value
 };
 
-// Writes data to `path`, in a folder that exists.
-WholeFileResult WriteWholeFile(const std::string& path, std::string_view data, Existing existing);
+// Writes data to `path`, in a folder that exists. `mode` is the new file's
+// permissions as open(2) takes them: the umask applies.
+WholeFileResult WriteWholeFile(const std::string& path, std::string_view data, Existing existing, mode_t mode = 0600);
 
 // Renames from to to unless anything is at to, a dangling link included;
 // false with errno set (EEXIST when something is).

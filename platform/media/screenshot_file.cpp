@@ -98,12 +98,13 @@ SavedScreenshot SaveScreenshot(const std::vector<std::uint32_t>& pixels, int wid
   }
   // Two shots in one second get "-2", "-3" ...; whatever stands at a name (a
   // file, a link, dangling or not) is never replaced or followed, and the
-  // picture appears there only once it is whole.
+  // picture appears there only once it is whole, as readable as the umask
+  // lets the user's other pictures be.
   for (int attempt = 1; attempt <= kShotsInOneSecond; ++attempt) {
     const std::filesystem::path file = folder / TimeName(attempt);
     if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) continue;
     out.path = file.string();
-    const io::WholeFileResult written = io::WriteWholeFile(out.path, png, io::Existing::Keep);
+    const io::WholeFileResult written = io::WriteWholeFile(out.path, png, io::Existing::Keep, 0666);
     if (!written.ok && written.error == EEXIST) continue; // taken meanwhile
     out.ok = written.ok;
     if (!written.ok) out.reason = std::strerror(written.error);

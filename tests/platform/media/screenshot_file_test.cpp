@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,19 @@ TEST_F(ScreenshotFileTest, ADanglingLinkAtANameIsPassedOverNotFollowed) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved.path))) << saved.path;
   EXPECT_EQ(fs::path(saved.path).filename().string().find("-2.png") != std::string::npos, true) << saved.path;
   EXPECT_EQ(Names().size(), 4u) << "three links and the picture, nothing else";
+}
+
+// A picture is for sharing: its permissions are what the umask gives any
+// new file, not a temporary file's private ones.
+TEST_F(ScreenshotFileTest, APictureIsAsReadableAsTheUmaskAllows) {
+  const struct { mode_t umask, mode; } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  for (const auto& c : cases) {
+    const mode_t before = umask(c.umask);
+    const SavedScreenshot saved = SaveScreenshot(pixels_, 2, 2);
+    umask(before);
+    ASSERT_TRUE(saved.ok) << saved.reason;
+    EXPECT_EQ(fs::status(saved.path).permissions(), fs::perms(c.mode)) << "umask " << std::oct << c.umask;
+  }
 }
 
 // As under `ulimit -f 0`: SIGXFSZ would end the program; the save fails
