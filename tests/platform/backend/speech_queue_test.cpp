@@ -92,6 +92,11 @@ protected:
     log->changed.wait_for(l, std::chrono::seconds(5), [&] { return log->calls.size() >= count; });
     return log->calls;
   }
+  // The watchdog aborts just after it gives up: waits (5 s at most) for it.
+  bool AbortedOnce() {
+    std::unique_lock<std::mutex> l(log->lock);
+    return log->changed.wait_for(l, std::chrono::seconds(5), [&] { return log->aborted; });
+  }
   void Release() {
     const std::lock_guard<std::mutex> l(log->lock);
     log->released = true;
@@ -165,7 +170,7 @@ TEST_F(SpeechQueueTest, AServiceThatDoesNotAnswerIsGivenUpAndAborted) {
   while (queue->state() != State::GivenUp && Since(start) < 5000) std::this_thread::sleep_for(milliseconds(5));
   EXPECT_EQ(queue->state(), State::GivenUp);
   EXPECT_GE(Since(start), 100);
-  EXPECT_TRUE(log->aborted) << "the stuck call was ended";
+  EXPECT_TRUE(AbortedOnce()) << "the stuck call was ended";
   EXPECT_FALSE(queue->Available());
   queue->Speak("ignored");
   queue.reset();
