@@ -75,7 +75,8 @@ private:
       }
       if (strncasecmp(line.c_str(), "SPEAK", 5) == 0) return; // silent from here
       line.clear();
-      if (write(c, "200 OK\r\n", 8) != 8) return;
+      // A client that went away fails the send instead of ending the test.
+      if (send(c, "200 OK\r\n", 8, MSG_NOSIGNAL) != 8) return;
     }
   }
 
