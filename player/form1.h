@@ -133,7 +133,7 @@ private:
   void SetUpLook();
   void ResetToLoadState();
   // The box a typed character may draw in, from its cell's top left: a
-  // cell of msg1's face and two pixels around it (0 until first asked).
+  // cell of msg1's face and two pixels more each way (0 until first asked).
   int typed_reach_width_ = 0, typed_reach_height_ = 0;
   void FitEndingPanel();
   void ChapterEnded();

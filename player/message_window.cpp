@@ -69,17 +69,18 @@ void Form1::TypeCharacter(char16_t c, int x, int top) {
   const gdi::HDC dc = msg1.hDC();
   gdi::DrawText(dc, bytes.c_str(), -1, &rect, 0);
   // Only the cell changed (the surface was brought up to date by the pump
-  // before the text): its face's widest character and line, and two pixels
-  // around them for any overhang. A small box is what a screen enlarged
-  // 2x or 3x must redraw for each character.
+  // before the text, which is clipped at the cell's left and top): its
+  // face's widest character and line, and two pixels to the right and below
+  // for any overhang. A small box is what a screen enlarged 2x or 3x must
+  // redraw for each character.
   if (typed_reach_width_ == 0) {
     gdi::TEXTMETRIC tm{};
     gdi::GetTextMetrics(dc, &tm);
-    typed_reach_width_ = std::max<int>(kCell, tm.tmMaxCharWidth) + 4;
-    typed_reach_height_ = std::max<int>(kRow, tm.tmHeight) + 4;
+    typed_reach_width_ = std::max<int>(kCell, tm.tmMaxCharWidth) + 2;
+    typed_reach_height_ = std::max<int>(kRow, tm.tmHeight) + 2;
   }
   const forms::Rect area = msg1.ClientRectInWindow();
-  RefreshNow(forms::Intersect({area.x + x - 2, area.y + top - 2, typed_reach_width_, typed_reach_height_}, area));
+  RefreshNow(forms::Intersect({area.x + x, area.y + top, typed_reach_width_, typed_reach_height_}, area));
 }
 
 void Form1::ClearMessageWindow() {

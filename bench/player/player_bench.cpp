@@ -44,8 +44,12 @@ media::Picture MakePicture(int width, int height, double outside) {
   return media::Picture::FromBitmap(gdi::CreateBitmap(width, height, 1, 32, p.data()), width, height);
 }
 
+// A 4K screen, so that the player fits at 3x too.
 struct ScaledBackend : backend::HeadlessBackend {
-  explicit ScaledBackend(int scale) { SetScale(scale); }
+  explicit ScaledBackend(int scale) {
+    SetScreenSize(3840, 2160);
+    SetScale(scale);
+  }
 };
 
 // A loaded player with a background and one preloaded sprite, no chapter,
