@@ -211,7 +211,11 @@ void SavePage::Draw() {
       continue;
     }
     Text(dc, i.data.chapter_name, {tx, r.y + 30, right, r.y + 48}, kText);
-    Text(dc, io::Utf8ToUtf16(i.data.saved_at), {tx, r.y + 54, right, r.y + 72}, kDim);
+    // Date and time on rows of their own: the column is narrow.
+    const std::u16string at = io::Utf8ToUtf16(i.data.saved_at);
+    const std::size_t gap = at.find(u' ');
+    Text(dc, at.substr(0, gap), {tx, r.y + 54, right, r.y + 72}, kDim);
+    if (gap != std::u16string::npos) Text(dc, at.substr(gap + 1), {tx, r.y + 74, right, r.y + 92}, kDim);
     std::u16string line = i.data.first_line;
     if (line.size() > kFirstLineChars) line = line.substr(0, kFirstLineChars) + u"…";
     Text(dc, line, {r.x + 6, r.y + kThumbHeight + 12, right, r.y + r.height - 2}, kText);

@@ -9,6 +9,11 @@
 //                   msg1's 569 x 81 image (goal: within 4x).
 //   TypedCharacter/scale2, /scale3: the same in a window presented at 2x and
 //                   3x, its text drawn sharp (goal: within 2x TypedCharacter).
+//   LoadSave/last_line: a save at the last waiting message of the longest
+//                   shipped chapter read from its slot and loaded: the player
+//                   opened, the lines before it run at once, the message
+//                   shown with ▼ (goal: 50 ms or less); against the same at
+//                   the chapter's first waiting message, LoadSave/first_line.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,8 +28,12 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/forms/forms.h"
 #include "platform/io/paths.h"
+#include "platform/io/text_file.h"
+#include "platform/io/user_data.h"
 #include "platform/media/png_writer.h"
 #include "player/form1.h"
+#include "player/save_point.h"
+#include "saves/save_slots.h"
 #include "state/module1.h"
 
 namespace {
@@ -148,6 +157,69 @@ void TypedCharacter(benchmark::State& state, int scale) {
 BENCHMARK_CAPTURE(TypedCharacter, scale1, 1)->Name("TypedCharacter");
 BENCHMARK_CAPTURE(TypedCharacter, scale2, 2)->Name("TypedCharacter/scale2");
 BENCHMARK_CAPTURE(TypedCharacter, scale3, 3)->Name("TypedCharacter/scale3");
+
+// The shipped story's longest chapter and the line of its last waiting
+// message, found by reading it as the player does.
+struct LongestChapter {
+  int chapter = 0, lines = 0, first_message = 0, last_message = 0;
+  LongestChapter() {
+    for (int c = 0; c <= 5; ++c) {
+      io::FileChannels files;
+      if (!files.FileOpen(1, std::string(LN_APP_DIR) + "/dat/s0" + std::to_string(c))) continue;
+      int n = 0, first = 0, last = 0;
+      while (!files.FileEof(1)) {
+        const std::u16string line = files.LineInput(1);
+        ++n;
+        if (line.empty() || line[0] != u'8') continue;
+        if (!first) first = n;
+        last = n;
+      }
+      if (n > lines) *this = LongestChapter(c, n, first, last);
+    }
+  }
+  LongestChapter(int c, int n, int first, int last) : chapter(c), lines(n), first_message(first), last_message(last) {}
+};
+
+void LoadSave(benchmark::State& state, bool last_line) {
+  static const LongestChapter longest;
+  // Saves and settings of its own, never the user's.
+  static const PictureFolder folder;
+  io::SetUserDataFolder(folder.root + "/data");
+  io::SetSettingsFolder(folder.root + "/config");
+  io::SetAppFolder(LN_APP_DIR);
+  Module1::message_speed = 3;
+  Module1::WriteChapterNo(5);
+  saves::SaveData save;
+  save.chapter = longest.chapter;
+  save.line = last_line ? longest.last_message : longest.first_message;
+  save.name1 = u"セラン";
+  save.name2 = u"ミロウ";
+  save.chapter_file = *saves::IdentityOf(std::string(LN_APP_DIR) + "/dat/s0" + std::to_string(longest.chapter));
+  saves::WriteSlot(1, save, {});
+  Player& p = Shared();
+  p.form.Unload();
+  for (auto _ : state) {
+    const saves::SlotInfo info = saves::ReadSlot(1, 5);
+    player::PrepareLoad(p.form, info.data);
+    p.form.Show();
+    p.form.tm_Start.set_enabled(false);
+    p.form.OpenChapter(Module1::chapter_no);
+    if (!p.form.lbl_Next.visible()) {
+      state.SkipWithError("the save's message did not show");
+      break;
+    }
+    state.PauseTiming();
+    p.form.Unload();
+    state.ResumeTiming();
+  }
+  p.form.Show();
+  p.form.tm_Start.set_enabled(false);
+  io::SetUserDataFolder("");
+  io::SetSettingsFolder("");
+  state.counters["line"] = save.line;
+}
+BENCHMARK_CAPTURE(LoadSave, first_line, false)->Name("LoadSave/first_line")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadSave, last_line, true)->Name("LoadSave/last_line")->Unit(benchmark::kMillisecond);
 
 void Memcpy(benchmark::State& state, std::size_t bytes) {
   std::vector<std::uint8_t> from(bytes, 1), to(bytes);
