@@ -10,6 +10,8 @@ helper=${2:?usage: silent_speech.sh PROGRAM HELPER}
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 need_tools xdotool import md5sum
 on_time_ms=700
+# The process's own end also runs the sanitizers' leak check in that build.
+end_ms=3000
 
 "$helper" serve >"$work/address" &
 service=$!
@@ -48,9 +50,9 @@ until_changed() {
   done
   return 1
 }
-until_gone() { # the window $1, or the program when $1 is empty; from $start
+until_gone() { # the window $1, or the program when $1 is empty; from $start, within $2 ms
   local now
-  while now=$(now_ms); [ $((now - start)) -le $on_time_ms ]; do
+  while now=$(now_ms); [ $((now - start)) -le $2 ]; do
     if [ -n "$1" ]; then xdotool getwindowname "$1" >/dev/null 2>&1 || { echo $((now - start)); return 0; }
     else kill -0 "$pid" 2>/dev/null || { echo $((now - start)); return 0; }; fi
     sleep 0.02
@@ -88,11 +90,11 @@ sleep 1.5 # past the second the service has to answer
 
 start=$(now_ms)
 "$helper" close "$player"
-ms=$(until_gone "$player") || fail "the player's close box was not taken within $on_time_ms ms"
+ms=$(until_gone "$player" $on_time_ms) || fail "the player's close box was not taken within $on_time_ms ms"
 echo "the player's close box: gone after $ms ms"
 start=$(now_ms)
 "$helper" close "$title"
-ms=$(until_gone "") || fail "the program did not end within $on_time_ms ms of the title menu's close box"
+ms=$(until_gone "" $end_ms) || fail "the program did not end within $end_ms ms of the title menu's close box"
 echo "the title menu's close box: the program ended after $ms ms"
 wait "$pid"
 status=$?

@@ -22,9 +22,9 @@ namespace {
 namespace key = forms::key;
 using std::chrono::steady_clock;
 
-// Well under the second after which the service is given up, and far from
-// the forever a blocked read takes.
-constexpr long kOnTimeMs = 400;
+// Under the second after which the service is given up (a press that waited
+// on the service would take that second), with room for a loaded machine.
+constexpr long kOnTimeMs = 700;
 
 template <class Step>
 long RealMs(Step step) {

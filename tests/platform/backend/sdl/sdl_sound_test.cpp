@@ -233,7 +233,7 @@ TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
   std::unique_ptr<SdlBackend> sdl = OpenOnDiskAudio(out, 20);
   if (!sdl) GTEST_SKIP() << "no dummy video driver";
   auto& sound = static_cast<SdlSound&>(sdl->Sound());
-  // Constant levels at the device's layout: 6000 frames of sound at 2000,
+  // Constant levels at the device's layout: 20000 frames of sound at 2000,
   // 8000 frames of speech at 1000.
   const auto level = [](int frames, unsigned value) {
     std::string pcm;
@@ -242,12 +242,12 @@ TEST_F(SdlSoundTest, SpeechFromAnotherThreadPlaysBesideTheSound) {
     return wav.replace(wav.size() - pcm.size(), pcm.size(), pcm);
   };
   sound.SetVolume(50);
-  sound.Play(Write("level.wav", level(6000, 2000)), media::SND_ASYNC);
+  sound.Play(Write("level.wav", level(20000, 2000)), media::SND_ASYNC);
   if (NoDevice()) GTEST_SKIP() << "no disk audio driver: " << lines_[0];
   std::thread engine([&] { sound.PlaySpeech(level(8000, 1000)); });
   engine.join();
   EXPECT_FALSE(sound.speech_playing()) << "not before the program's wait";
-  const Millis until = sdl->Now() + 181 + SdlSound::kDrainMs + 600; // the speech's length, the drain
+  const Millis until = sdl->Now() + 454 + SdlSound::kDrainMs + 600; // the sound's length, the drain
   while (sound.CloseDue() != kForever && sdl->Now() < until) sdl->WaitEvent(until);
   ASSERT_TRUE(sound.WaitForDevice(5000));
   EXPECT_FALSE(sound.device_open()) << "closed once both were over";
