@@ -51,14 +51,20 @@ std::vector<std::u16string_view> Lines(std::u16string_view text) {
   return lines;
 }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // A path too wide for one line keeps both ends, "…" between them: where a
 // file lives and what it is called both matter, and wrapped, a long path
 // would fill the box.
 std::u16string ShortenPath(std::u16string_view path, gdi::HFONT font, int width) {
   if (MeasureText(path, font, 0).width <= width) return std::u16string(path);
   std::size_t lo = 0, hi = path.size() / 2; // characters kept at each end
+  // Never half a character: a surrogate pair at either cut goes whole.
   const auto shortened = [&](std::size_t keep) {
-    return std::u16string(path.substr(0, keep)) + u"…" + std::u16string(path.substr(path.size() - keep));
+    const std::size_t front = keep - (keep > 0 && IsHighSurrogate(path[keep - 1]) ? 1 : 0);
+    const std::size_t back = keep - (keep > 0 && IsLowSurrogate(path[path.size() - keep]) ? 1 : 0);
+    return std::u16string(path.substr(0, front)) + u"…" + std::u16string(path.substr(path.size() - back));
   };
   while (lo < hi) {
     const std::size_t mid = (lo + hi + 1) / 2;

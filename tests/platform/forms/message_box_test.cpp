@@ -54,6 +54,33 @@ TEST_F(MessageBoxTest, ALongPathKeepsBothEndsOnce) {
   h.AnswerMsgBox();
 }
 
+// Characters beyond the first 65,536 take two code units: a cut between
+// the two would show a broken character beside the "…". Both parities of
+// the cut at each end: one or two units before the pairs, six or seven after.
+TEST_F(MessageBoxTest, AShortenedPathNeverSplitsACharacter) {
+  const auto lone_half = [](const std::u16string& s) {
+    const auto high = [&](std::size_t i) { return i < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF; };
+    const auto low = [&](std::size_t i) { return i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF; };
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if ((high(i) && !low(i + 1)) || (low(i) && (i == 0 || !high(i - 1)))) return true;
+    return false;
+  };
+  bool opened = false;
+  for (const std::u16string head : {u"/", u"/a"})
+    for (const std::u16string tail : {u"/x.ini", u"/x.inia"}) {
+      std::u16string path = head;
+      for (int i = 0; i < 400; ++i) path += u"\U0001F319";
+      path += tail;
+      if (!opened) Open(path);
+      else h.Call([path] { forms::MsgBox(path, u"title"); });
+      opened = true;
+      const std::u16string shown = h.Get<forms::Label>("Text")->caption();
+      EXPECT_NE(shown.find(u"…"), std::u16string::npos) << "shortened";
+      EXPECT_FALSE(lone_half(shown)) << "head " << head.size() << ", tail " << tail.size();
+      h.AnswerMsgBox();
+    }
+}
+
 TEST_F(MessageBoxTest, ATextTallerThanTheScreenIsCutShort) {
   std::u16string text;
   for (int i = 0; i < 200; ++i) text += u"行" + std::u16string(1, char16_t(u'0' + i % 10)) + u"\r\n";
