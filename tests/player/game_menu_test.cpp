@@ -4,8 +4,10 @@
 // game's own settings.
 #include <gtest/gtest.h>
 
+#include "platform/backend/headless_backend.h"
 #include "player/comforts.h"
 #include "state/preferences.h"
+#include "state/save_notice.h"
 #include "tests/player/save_fixture.h"
 
 namespace player_test {
@@ -218,6 +220,50 @@ TEST_F(GameMenuTest, AKeyWhileTypingShowsTheWholeMessageOnlyWhenAsked) {
     else EXPECT_GT(took, 2000);
     h.Close(*player_);
   }
+}
+
+TEST_F(GameMenuTest, SelfVoicingSaysTheChosenItemAndTheOptionsAreKept) {
+  Module1::WriteSelfVoicing(true);
+  Play();
+  PlayTo(4);
+  backend::HeadlessSpeech& speech = h.backend().speech();
+  auto last_said = [&] { return speech.said().empty() ? std::string() : speech.said().back().text; };
+  h.Press(k::Escape);
+  EXPECT_EQ(last_said(), "セーブ");
+  h.Press(k::Down);
+  EXPECT_EQ(last_said(), "ロード");
+  Choose(Item::kOptions);
+  EXPECT_EQ(last_said(), "音量、100％");
+  h.Press(k::Left); // the volume a step down
+  EXPECT_EQ(last_said(), "音量、90％");
+  for (int row = 0; row < 3; ++row) h.Press(k::Down);
+  h.Press(k::Return); // the whole message on a key
+  h.Press(k::Down);
+  h.Press(k::Return); // skip only what was read
+  EXPECT_EQ(last_said(), "既読のメッセージだけスキップ、オン");
+  const Module1::Preferences kept = Module1::ReadPreferences();
+  EXPECT_EQ(kept.volume, 90);
+  EXPECT_TRUE(kept.whole_message_on_key);
+  EXPECT_TRUE(kept.skip_read_only);
+  EXPECT_TRUE(kept.self_voicing);
+  h.Press(k::Escape);
+  EXPECT_TRUE(Menu().menu.is_open()) << "back to the menu";
+}
+
+TEST_F(GameMenuTest, AQuickSaveThatCannotBeWrittenIsToldAsAFailedSettingsWrite) {
+  std::vector<std::u16string> told;
+  Module1::SetSaveFailureNotice([&](const std::u16string& text) { told.push_back(text); });
+  std::ofstream(root_ + "/blocked") << "a file where the data folder should be";
+  setenv("XDG_DATA_HOME", (root_ + "/blocked").c_str(), 1);
+  Play();
+  PlayTo(4);
+  h.Press(k::F5);
+  EXPECT_EQ(player_->comforts().notice.label.caption(), u" セーブできませんでした ");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(u"保存できませんでした"), std::u16string::npos);
+  h.Press(k::F5);
+  EXPECT_EQ(told.size(), 1u) << "told once";
+  EXPECT_TRUE(Waiting()) << "the game goes on";
 }
 
 } // namespace
