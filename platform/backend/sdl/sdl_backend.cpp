@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/sdl/keys.h"
@@ -103,6 +104,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int scale, const char* window_class
 
 SdlBackend::SdlBackend(int forced_scale) : forced_scale_(forced_scale), sound_(std::make_unique<SdlSound>(*this)) {
   first_scale_ = DisplayScale(0);
+  watch_key_presses_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  if (watch_key_presses_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 int SdlBackend::DisplayScale(int display) {
@@ -512,8 +515,17 @@ bool SdlBackend::PointerEvent(Window& w, int px, int py, bool inside_only, Event
   return inside || !inside_only;
 }
 
+bool SdlBackend::KeyDownIsNext() {
+  SDL_Event next[4];
+  const int n = SDL_PeepEvents(next, 4, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < n; ++i)
+    if (next[i].type != SDL_USEREVENT) return next[i].type == SDL_KEYDOWN;
+  return false;
+}
+
 std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
   Event ev;
+  if (e.type != SDL_SYSWMEVENT && e.type != SDL_KEYDOWN && e.type != SDL_USEREVENT) ime_return_.OtherEvent();
   auto window = [&](Uint32 sdl_id) {
     ev.window = Find(sdl_id) ? sdl_id : 0;
     return ev.window != 0;
@@ -560,15 +572,28 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
       return ev;
     default: return std::nullopt;
     }
-  case SDL_KEYDOWN:
+  case SDL_SYSWMEVENT: {
+    const RawPress press = RawPressOf(e.syswm.msg);
+    if (press == RawPress::NoPress) return std::nullopt;
+    if (ime_return_.RawKeyPress(press == RawPress::ReturnKey, KeyDownIsNext())) return std::exchange(held_return_, {});
+    return std::nullopt;
+  }
+  case SDL_KEYDOWN: {
+    ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+    const bool held = ime_return_.HoldKeyDown(ev.key == '\r', watch_key_presses_ && text_window_ != 0);
+    held_return_.reset();
     if (!window(e.key.windowID)) return std::nullopt;
     // Enter that converts a composition must not also press a default button.
     if (composing_) return std::nullopt;
-    ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
     if (ev.key == 0) return std::nullopt;
     ev.kind = Event::Kind::KeyDown;
     SetModifiers(&ev, e.key.keysym.mod);
+    if (held) {
+      held_return_ = ev; // the input method's, unless it hands the key back
+      return std::nullopt;
+    }
     return ev;
+  }
   case SDL_KEYUP:
     if (!window(e.key.windowID)) return std::nullopt;
     ev.key = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
@@ -596,6 +621,8 @@ std::optional<Event> SdlBackend::Translate(const SDL_Event& e) {
       ev.kind = Event::Kind::TextInput;
       ev.text = e.text.text;
       composing_ = false;
+      ime_return_.Text();
+      held_return_.reset();
     } else {
       ev.kind = Event::Kind::TextEditing;
       ev.text = e.edit.text;
@@ -684,6 +711,8 @@ void SdlBackend::StartTextInput(WindowId window, Rect area) {
 void SdlBackend::StopTextInput() {
   text_window_ = 0;
   composing_ = false;
+  ime_return_.Reset();
+  held_return_.reset();
   SDL_StopTextInput();
 }
 

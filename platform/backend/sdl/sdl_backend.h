@@ -3,12 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/fit.h"
 #include "platform/backend/open_jtalk_speech.h"
+#include "platform/backend/sdl/ime_return_guard.h"
 #include "platform/backend/sdl/sdl_sound.h"
 #include "platform/backend/sdl/speechd_speech.h"
 
@@ -105,6 +107,8 @@ private:
   bool Fullscreen(const Window& w) const;
   bool ProgramHasFocus() const;
   std::optional<Event> Translate(const SDL_Event& e);
+  // SDL's key-down is the next event in its queue (the program's own wake-ups aside).
+  static bool KeyDownIsNext();
   bool PointerEvent(Window& w, int px, int py, bool inside_only, Event* ev);
 
   int forced_scale_; // 0: chosen per display
@@ -119,6 +123,11 @@ private:
   WindowId text_window_ = 0;
   // The input method shows a composition: the keys are its own then.
   bool composing_ = false;
+  // X's key presses are watched (SDL_SYSWMEVENT) for a Return an input
+  // method reached over X took; such a Return waits in held_return_.
+  bool watch_key_presses_ = false;
+  ImeReturnGuard ime_return_;
+  std::optional<Event> held_return_;
   std::vector<std::uint32_t> scratch_;
   std::unique_ptr<SdlSound> sound_;
   // After the sound: its engine may still hand speech to the sound as it ends.

@@ -187,7 +187,10 @@ TEST(SdlInput, TextInputIsOffUntilATextBoxAsksAndEndsWithItsWindow) {
   EXPECT_EQ(composing->cursor, 1);
 
   // Keys belong to the input method while it composes.
-  auto push_enter = [&] {
+  SDL_Window* native = o.backend->NativeWindow(o.window);
+  // X passes the press on first, unless an input method filtered it.
+  auto push_enter = [&](bool filtered = false) {
+    if (!filtered) testing::PushRawKeyPress(native);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = o.window;
@@ -201,6 +204,25 @@ TEST(SdlInput, TextInputIsOffUntilATextBoxAsksAndEndsWithItsWindow) {
   edit.edit.start = 0;
   SDL_PushEvent(&edit); // the composition is gone
   push_enter();
+  EXPECT_TRUE(WaitFor(*o.backend, Event::Kind::KeyDown, 1000));
+
+  // An input method reached over X shows no composition: the Return it
+  // filtered comes first, as its own key-down without the press, and is
+  // the method's if text is committed after it, the program's if the
+  // method hands its press back.
+  push_enter(true);
+  testing::PushRawKeyPress(native, true);
+  SDL_strlcpy(e.text.text, "匠", sizeof e.text.text);
+  SDL_PushEvent(&e);
+  std::string seen; // what the program is given: k for a key-down, the text
+  for (const Millis until = o.backend->Now() + 300; o.backend->Now() < until;)
+    if (auto ev = o.backend->WaitEvent(until)) {
+      if (ev->kind == Event::Kind::KeyDown) seen += 'k';
+      if (ev->kind == Event::Kind::TextInput) seen += ev->text;
+    }
+  EXPECT_EQ(seen, "匠") << "the committing Return presses nothing";
+  push_enter(true);
+  testing::PushRawKeyPress(native); // handed back unused
   EXPECT_TRUE(WaitFor(*o.backend, Event::Kind::KeyDown, 1000));
 
   o.backend->DestroyWindow(o.window);

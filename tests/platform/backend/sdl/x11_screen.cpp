@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 
@@ -90,6 +91,22 @@ void SendClientMessage(SDL_Window* via, std::uint64_t target) {
   e.xclient.format = 32;
   XSendEvent(t.display, target, False, NoEventMask, &e);
   XSync(t.display, False);
+}
+
+void PushRawKeyPress(SDL_Window* window, bool committed_text) {
+  const X11Target x = X11Of(window);
+  SDL_SysWMmsg msg{};
+  SDL_VERSION(&msg.version);
+  msg.subsystem = SDL_SYSWM_X11;
+  XKeyEvent& key = msg.msg.x11.event.xkey;
+  key.type = KeyPress;
+  key.display = x.display;
+  key.window = x.window;
+  key.keycode = committed_text ? 0 : XKeysymToKeycode(x.display, XK_Return);
+  SDL_Event e{};
+  e.type = SDL_SYSWMEVENT;
+  e.syswm.msg = &msg; // the queue keeps a copy
+  SDL_PushEvent(&e);
 }
 
 DesktopHints ReadHints(SDL_Window* window) {

@@ -43,6 +43,11 @@ std::uint64_t X11Window(SDL_Window* window);
 // `via`, waited for: as SDL's wake-up message reaches a window that is gone.
 void SendClientMessage(SDL_Window* via, std::uint64_t target);
 
+// Puts in SDL's queue the X press of Return (or, `committed_text`, the
+// keyless press an input method commits text with) as SDL passes on a press
+// that X did not filter.
+void PushRawKeyPress(SDL_Window* window, bool committed_text = false);
+
 // Saves the shot as `name` in the test's build folder and prints the path.
 void SavePng(const Screenshot& shot, const std::string& name);
 
