@@ -57,9 +57,10 @@ saves::Thumbnail StageThumbnail(Form1& player) {
   return t;
 }
 
-std::optional<saves::SaveData> SaveOfNow(Form1& player) {
-  const int line = SaveLine(player);
-  if (line <= 0) return std::nullopt;
+namespace {
+
+// The save of `line` in the chapter file at path.
+std::optional<saves::SaveData> SaveAt(Form1& player, int line, const std::string& path) {
   saves::SaveData d;
   d.chapter = Module1::chapter_no;
   d.line = line;
@@ -67,9 +68,9 @@ std::optional<saves::SaveData> SaveOfNow(Form1& player) {
   d.name2 = Module1::chara_nm2;
   d.replay = Module1::replay_mode == 1;
   std::string why;
-  const std::optional<saves::ChapterIdentity> id = saves::IdentityOf(player.chapter_path(), &why);
+  const std::optional<saves::ChapterIdentity> id = saves::IdentityOf(path, &why);
   if (!id) {
-    diag::Report(player.chapter_path(), "the chapter file cannot be read to save the place in it", why);
+    diag::Report(path, "the chapter file cannot be read to save the place in it", why);
     return std::nullopt;
   }
   d.chapter_file = *id;
@@ -77,6 +78,14 @@ std::optional<saves::SaveData> SaveOfNow(Form1& player) {
   d.chapter_name = saves::ChapterName(d.chapter);
   d.saved_at = saves::NowText();
   return d;
+}
+
+} // namespace
+
+std::optional<saves::SaveData> SaveOfNow(Form1& player) {
+  const int line = SaveLine(player);
+  if (line <= 0) return std::nullopt;
+  return SaveAt(player, line, player.chapter_path());
 }
 
 bool SaveToSlot(Form1& player, int slot) {
@@ -89,7 +98,17 @@ bool SaveToSlot(Form1& player, int slot) {
 
 void AutoSave(Form1& player) {
   if (io::SettingWritesHeld() || player.load_requested()) return;
-  SaveToSlot(player, saves::kAutoSlot);
+  if (SaveLine(player) > 0 || !player.is_loaded() || !player.tm_Next.enabled()) {
+    SaveToSlot(player, saves::kAutoSlot);
+    return;
+  }
+  // Between two chapters: the next one, from its start, rather than an
+  // older place left standing.
+  const std::optional<std::string> path = io::ResolveAppPath("\\dat\\" + script::ChapterFileName(Module1::chapter_no));
+  std::optional<saves::SaveData> d = path ? SaveAt(player, 1, *path) : std::nullopt;
+  if (!d) return;
+  d->first_line.clear(); // nothing of it shown yet
+  Module1::TellSaveResult(saves::WriteSlot(saves::kAutoSlot, *d, StageThumbnail(player)));
 }
 
 bool PrepareLoad(Form1& player, const saves::SaveData& save) {

@@ -67,6 +67,24 @@ TEST_F(SaveLoadTest, AChangedChapterIsToldAndPlaysFromItsStartWhileOtherSlotsSta
   EXPECT_EQ(LinesRead(), 2) << "from the chapter's start";
 }
 
+TEST_F(SaveLoadTest, ClosingBetweenTwoChaptersSavesTheNextFromItsStart) {
+  WriteChapter(4, {u"8 0 ,次の章"});
+  Play();
+  PlayTo(11);
+  h.Press(forms::key::Return);
+  ASSERT_TRUE(h.RunUntil([this] { return player_->tm_Next.enabled(); }));
+  h.Close(*player_);
+  const saves::SlotInfo info = saves::ReadSlot(saves::kAutoSlot, 4);
+  ASSERT_TRUE(info.usable()) << io::Utf16ToUtf8(info.reason);
+  EXPECT_EQ(info.data.chapter, 4);
+  EXPECT_EQ(info.data.line, 1);
+  EXPECT_TRUE(info.data.first_line.empty());
+  LoadSlot(saves::kAutoSlot);
+  ASSERT_TRUE(RunUntilWaiting());
+  EXPECT_EQ(Module1::chapter_no, 4);
+  EXPECT_EQ(LinesRead(), 1) << "the next chapter from its start";
+}
+
 // Each way of closing, in a program of its own: the ways that end the
 // program leave it with nothing to load into.
 struct Closing {
