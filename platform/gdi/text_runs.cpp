@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 #include "platform/gdi/objects.h"
 
@@ -41,25 +42,55 @@ RECT TextRuns::BoxAround(const RECT& ink, const RECT& clip) {
   return Intersect({ink.left - 1, ink.top - 1, ink.right + 1, ink.bottom + 1}, clip);
 }
 
+TextRuns::Span TextRuns::SpanOf(const RECT& r) const {
+  auto column = [&](int x) { return std::clamp(x >> kCellShift, 0, cols_ - 1); };
+  auto row = [&](int y) { return std::clamp(y >> kCellShift, 0, rows_ - 1); };
+  return {column(r.left), row(r.top), column(r.right - 1), row(r.bottom - 1)};
+}
+
+void TextRuns::Index(std::uint32_t i) {
+  const RECT& box = entries_[i].box;
+  const int cols = std::clamp(((box.right - 1) >> kCellShift) + 1, 1, kMaxCells);
+  const int rows = std::clamp(((box.bottom - 1) >> kCellShift) + 1, 1, kMaxCells);
+  if (cols > cols_ || rows > rows_) {
+    cols_ = std::max(cols, cols_);
+    rows_ = std::max(rows, rows_);
+    Reindex(); // entry i included
+    return;
+  }
+  const Span span = SpanOf(box);
+  for (int y = span.y0; y <= span.y1; ++y)
+    for (int x = span.x0; x <= span.x1; ++x) cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)].push_back(i);
+}
+
+void TextRuns::Reindex() {
+  // Lists keep their storage: a surface is compacted again and again as text comes and goes.
+  cells_.resize(std::size_t(cols_) * std::size_t(rows_));
+  for (std::vector<std::uint32_t>& cell : cells_) cell.clear();
+  const std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Empty(entries_[i].box)) continue;
+    const Span span = SpanOf(entries_[i].box);
+    for (int y = span.y0; y <= span.y1; ++y)
+      for (int x = span.x0; x <= span.x1; ++x)
+        cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)].push_back(std::uint32_t(i));
+  }
+}
+
 void TextRuns::Add(Entry entry) {
   if (Empty(entry.box)) return;
   if (entries_.size() - gone_ >= kMaxEntries) {
     entries_.erase(entries_.begin(), entries_.begin() + std::ptrdiff_t(entries_.size() / 2));
     Compact();
   }
-  if (entries_.size() % kRun == 0) run_boxes_.push_back(entry.box);
-  else run_boxes_.back() = Union(run_boxes_.back(), entry.box);
   entries_.push_back(std::move(entry));
+  Index(std::uint32_t(entries_.size() - 1));
 }
 
 void TextRuns::Compact() {
   std::erase_if(entries_, [](const Entry& e) { return Empty(e.box); });
   gone_ = 0;
-  run_boxes_.clear();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i % kRun == 0) run_boxes_.push_back(entries_[i].box);
-    else run_boxes_.back() = Union(run_boxes_.back(), entries_[i].box);
-  }
+  Reindex();
 }
 
 void TextRuns::Cover(const RECT& r) {
@@ -78,7 +109,21 @@ void TextRuns::Cover(const RECT& r) {
       ++gone_;
     }
   });
-  if (gone_ > 32 && gone_ * 2 > entries_.size()) Compact();
+  if (gone_ > 32 && gone_ * 2 > entries_.size()) {
+    Compact();
+    return;
+  }
+  // The covered cells forget the glyphs that no longer draw in them.
+  if (cols_ == 0) return;
+  const Span span = SpanOf(r);
+  for (int y = span.y0; y <= span.y1; ++y)
+    for (int x = span.x0; x <= span.x1; ++x) {
+      const RECT cell{x == 0 ? INT_MIN : x << kCellShift, y == 0 ? INT_MIN : y << kCellShift,
+                      x == cols_ - 1 ? INT_MAX : (x + 1) << kCellShift,
+                      y == rows_ - 1 ? INT_MAX : (y + 1) << kCellShift};
+      std::erase_if(cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)],
+                    [&](std::uint32_t i) { return !text_runs_detail::Meet(entries_[i].box, cell); });
+    }
 }
 
 void TextRuns::CopyFrom(const TextRuns& from, const RECT& src, int dx, int dy) {

@@ -78,17 +78,26 @@ public:
   std::uint64_t seen_changes = 0; // the bitmap's change count these records agree with
 
 private:
-  // Glyphs are looked up by the boxes of runs of kRun neighbours first:
-  // text is drawn along lines, so a run's box is tight and a small rectangle
-  // meets few of them, however many glyphs a surface holds.
-  static constexpr std::size_t kRun = 16;
+  // Glyphs are looked up through a grid of 32 x 32 pixel cells, each listing
+  // (in drawing order) the entries whose box met it when they were added: a
+  // write or a present touches a few cells and looks at the few glyphs there,
+  // however many a surface holds. Lists may name entries since shrunk or gone.
+  static constexpr int kCellShift = 5;
+  static constexpr int kMaxCells = 64; // a side; the edge cells take what lies beyond
+  struct Span {
+    int x0, y0, x1, y1; // cells, inclusive
+  };
+  Span SpanOf(const RECT& r) const;
+  void Index(std::uint32_t i);
+  void Reindex();
   template <class Self, class F>
   static void Meeting(Self& self, const RECT& r, F f);
   void Compact();
 
-  std::vector<Entry> entries_;  // in drawing order
-  std::vector<RECT> run_boxes_; // each holds its run's boxes (and perhaps more, once some shrank)
-  std::size_t gone_ = 0;        // entries whose box is empty
+  std::vector<Entry> entries_;                    // in drawing order
+  std::vector<std::vector<std::uint32_t>> cells_; // cols_ x rows_, row by row
+  int cols_ = 0, rows_ = 0;
+  std::size_t gone_ = 0; // entries whose box is empty
 };
 
 namespace text_runs_detail {
@@ -115,12 +124,25 @@ void TextRuns::Entry::ForEachPiece(F f) const {
 
 template <class Self, class F>
 void TextRuns::Meeting(Self& self, const RECT& r, F f) {
-  for (std::size_t run = 0; run < self.run_boxes_.size(); ++run) {
-    if (!text_runs_detail::Meet(self.run_boxes_[run], r)) continue;
-    const std::size_t end = std::min(self.entries_.size(), (run + 1) * kRun);
-    for (std::size_t i = run * kRun; i < end; ++i)
+  if (self.cols_ == 0 || r.left >= r.right || r.top >= r.bottom) return;
+  const Span span = self.SpanOf(r);
+  auto cell = [&](int x, int y) -> const std::vector<std::uint32_t>& {
+    return self.cells_[std::size_t(y) * std::size_t(self.cols_) + std::size_t(x)];
+  };
+  if (span.x0 == span.x1 && span.y0 == span.y1) {
+    for (const std::uint32_t i : cell(span.x0, span.y0))
       if (text_runs_detail::Meet(self.entries_[i].box, r)) f(self.entries_[i]);
+    return;
   }
+  thread_local std::vector<std::uint32_t> found; // r spans several cells: they may name one glyph twice
+  found.clear();
+  for (int y = span.y0; y <= span.y1; ++y)
+    for (int x = span.x0; x <= span.x1; ++x)
+      for (const std::uint32_t i : cell(x, y))
+        if (text_runs_detail::Meet(self.entries_[i].box, r)) found.push_back(i);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (const std::uint32_t i : found) f(self.entries_[i]);
 }
 
 // The records of a bitmap that are still true, or null: a write they did

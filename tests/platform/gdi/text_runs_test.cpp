@@ -115,6 +115,42 @@ TEST_F(TextRunsTest, DrawingOverAGlyphTakesAwayWhatItCovers) {
   }
 }
 
+// Glyphs are found by where they lie: far apart, across the lookup's cell
+// edges and beyond its last cells on a wide surface, and still in the order
+// they were drawn, whatever their places.
+TEST_F(TextRunsTest, GlyphsAnywhereOnAWideSurfaceAreFoundInDrawingOrder) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 3000, 120);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HFONT font = CreateFont({"ＭＳ ゴシック", 12, FW_NORMAL});
+  HGDIOBJ old_font = SelectObject(dc, font);
+  FillSolidRect(dc, {0, 0, 3000, 120}, RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  const int lefts[] = {2900, 24, 2100, 1000, 50}; // drawn in this order
+  for (int i = 0; i < 5; ++i) {
+    RECT r{lefts[i], 20 + 17 * i, 3000, 120};
+    DrawTextW(dc, u"文字", &r, 0);
+  }
+  std::vector<RECT> boxes = TextBoxesOf(bitmap);
+  ASSERT_EQ(boxes.size(), 10u);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(boxes[std::size_t(2 * i)].left, lefts[i], 2) << i;
+  // A fill far out takes the glyphs there and only those, as does one
+  // across cell edges; a band across the surface narrows the last line.
+  FillSolidRect(dc, {2890, 0, 3000, 120}, 0);
+  FillSolidRect(dc, {20, 30, 80, 60}, 0);
+  FillSolidRect(dc, {0, 100, 3000, 120}, 0);
+  boxes = TextBoxesOf(bitmap);
+  ASSERT_EQ(boxes.size(), 6u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(boxes[std::size_t(2 * i)].left, lefts[i + 2], 2) << i;
+  EXPECT_EQ(boxes[4].bottom, 100);
+  EXPECT_EQ(boxes[5].bottom, 100);
+  SelectObject(dc, old_font);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST_F(TextRunsTest, APlainCopyCarriesTheGlyphsAndNoOtherTransferDoes) {
   struct Case {
     const char* what;
