@@ -4,6 +4,10 @@
 // game's own settings.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/backend/headless_backend.h"
 #include "player/comforts.h"
 #include "state/preferences.h"
@@ -251,8 +255,11 @@ TEST_F(GameMenuTest, SelfVoicingSaysTheChosenItemAndTheOptionsAreKept) {
 }
 
 TEST_F(GameMenuTest, AQuickSaveThatCannotBeWrittenIsToldAsAFailedSettingsWrite) {
-  std::vector<std::u16string> told;
-  Module1::SetSaveFailureNotice([&](const std::u16string& text) { told.push_back(text); });
+  // Shared with the notice: the automatic save at the program's end, after
+  // this body, is told too.
+  const auto told_list = std::make_shared<std::vector<std::u16string>>();
+  Module1::SetSaveFailureNotice([told_list](const std::u16string& text) { told_list->push_back(text); });
+  const std::vector<std::u16string>& told = *told_list;
   std::ofstream(root_ + "/blocked") << "a file where the data folder should be";
   setenv("XDG_DATA_HOME", (root_ + "/blocked").c_str(), 1);
   Play();
