@@ -24,6 +24,7 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/diag/diagnostics.h"
+#include "tests/support/process_threads.h"
 #include "tests/support/wav_bytes.h"
 
 extern char** environ;
@@ -117,12 +118,6 @@ double CpuMs() {
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-int Threads() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
 TEST(PulseSound, TheFirstSampleIsHeardAtOnceAndTheCloseHoldsNothing) {
   std::vector<std::string> lines;
   diag::SetSink([&](const std::string& line) { lines.push_back(line); });
@@ -188,7 +183,7 @@ TEST(PulseSound, TheFirstSampleIsHeardAtOnceAndTheCloseHoldsNothing) {
   EXPECT_LE(late_ms, 10);
 
   // Silent again: one thread, asleep in the wait.
-  EXPECT_EQ(Threads(), 1) << "no audio thread is left";
+  EXPECT_EQ(test_support::ThreadsOnceSettled(1).all, 1) << "no audio thread is left";
   const double cpu_before = CpuMs();
   const Millis idle_end = sdl->Now() + 1000;
   while (sdl->Now() < idle_end) sdl->WaitEvent(idle_end); // the window's events go by inside

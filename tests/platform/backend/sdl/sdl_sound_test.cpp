@@ -23,6 +23,7 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/diag/diagnostics.h"
+#include "tests/support/process_threads.h"
 #include "tests/support/wav_bytes.h"
 
 namespace backend {
@@ -31,21 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::Wav;
 
-// The process's threads, and how many of them are SDL's audio output
-// threads ("SDLAudioP2", ...; a thread takes its name a moment after it starts).
-struct Threads {
-  int all = 0, audio = 0;
-};
-Threads CountThreads() {
-  Threads t;
-  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-    std::string name;
-    std::ifstream(task.path() / "comm") >> name;
-    ++t.all;
-    t.audio += name.rfind("SDLAudio", 0) == 0;
-  }
-  return t;
-}
+// SDL's audio output threads are "SDLAudioP2", ... (a thread takes its name
+// a moment after it starts, so only their absence is looked for).
+constexpr const char* kAudioThread = "SDLAudio";
 
 long PeakRssKiB() {
   rusage u{};
@@ -374,7 +363,7 @@ TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
   auto& sound = static_cast<SdlSound&>(sdl->Sound());
   const std::string blip = Write("blip.wav", Wav(8000, 1, 8, 240)); // 30 ms
   EXPECT_FALSE(sound.device_open());
-  const Threads before = CountThreads();
+  const test_support::ProcessThreads before = test_support::ListThreads(kAudioThread);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -382,7 +371,8 @@ TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
     ASSERT_TRUE(sound.WaitForDevice(5000)) << "opened on the sound's own thread";
     if (NoDevice()) GTEST_SKIP() << "no dummy audio driver: " << lines_[0];
     EXPECT_TRUE(sound.device_open());
-    EXPECT_EQ(CountThreads().all, before.all + 1) << "the device's thread plays it";
+    const test_support::ProcessThreads playing = test_support::ThreadsOnceSettled(before.all + 1, kAudioThread);
+    EXPECT_EQ(playing.all, before.all + 1) << "the device's thread plays it";
     // The program's own wait, as at a key wait: nothing comes, the sound
     // plays out, and the device is let go on the way.
     const Millis start = sdl->Now();
@@ -391,9 +381,9 @@ TEST_F(SdlSoundTest, TheDeviceIsOpenOnlyWhileASoundPlays) {
     ASSERT_TRUE(sound.WaitForDevice(5000)) << "closed on the sound's own thread";
     EXPECT_FALSE(sound.device_open());
     EXPECT_GE(sdl->Now() - start, 30 + SdlSound::kDrainMs) << "not before it has played out";
-    const Threads after = CountThreads();
+    const test_support::ProcessThreads after = test_support::ThreadsOnceSettled(before.all, kAudioThread);
     EXPECT_EQ(after.all, before.all) << "no audio thread runs once silent";
-    EXPECT_EQ(after.audio, 0);
+    EXPECT_EQ(after.named, 0);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_EQ(sound.CloseDue(), kForever) << "the wait no longer wakes for the device";
   }
