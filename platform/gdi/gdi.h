@@ -244,6 +244,10 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out);
 // times (2 to 8) into `pixels` (0x00RRGGBB, pixels at the enlarged area's
 // top left), draws those glyphs there again at scale times their size.
 void DrawTextAtScale(HBITMAP bitmap, int scale, const RECT& area, std::uint32_t* pixels, std::ptrdiff_t stride_bytes);
+// The same a pixel at a time, every glyph's ground given back before any
+// glyph is drawn: the reference DrawTextAtScale is held to.
+void DrawTextAtScaleReference(HBITMAP bitmap, int scale, const RECT& area, std::uint32_t* pixels,
+                              std::ptrdiff_t stride_bytes);
 // The boxes, in the bitmap's pixels, that DrawTextAtScale draws in; outside
 // them the enlarged picture stays as it is.
 std::vector<RECT> TextBoxesOf(HBITMAP bitmap);

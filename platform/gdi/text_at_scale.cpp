@@ -3,8 +3,11 @@
 // (the 1x pixels from before it, the oldest glyph's last, so that text drawn
 // over text finds what was there before any), then the glyphs in the order
 // they were drawn, each with the same face at `scale` times its size, its
-// pen at `scale` times its 1x position.
+// pen at `scale` times its 1x position. A glyph on a plain ground that no
+// other glyph there reaches is drawn in one pass instead, which comes to the
+// same pixels; the reference below keeps the two passes, a pixel at a time.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/gdi/font.h"
@@ -23,6 +26,29 @@ bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 RECT Moved(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 RECT Times(const RECT& r, int s) { return {r.left * s, r.top * s, r.right * s, r.bottom * s}; }
 
+RECT Union(const RECT& a, const RECT& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// f(part) for each part of r outside hole (at most four).
+template <class F>
+void ForEachOutside(const RECT& r, const RECT& hole, F f) {
+  const RECT h = Intersect(r, hole);
+  if (Empty(h)) {
+    if (!Empty(r)) f(r);
+    return;
+  }
+  auto part = [&](const RECT& p) {
+    if (!Empty(p)) f(p);
+  };
+  part({r.left, r.top, r.right, h.top});
+  part({r.left, h.bottom, r.right, r.bottom});
+  part({r.left, h.top, h.left, h.bottom});
+  part({h.right, h.top, r.right, h.bottom});
+}
+
 // Device pixels of the area, addressed by device coordinates of the bitmap.
 struct Device {
   std::uint32_t* pixels;
@@ -33,66 +59,185 @@ struct Device {
                                             std::ptrdiff_t(y - y0) * stride_bytes) +
            (x - x0);
   }
+  rows::PixelBlock Block(const RECT& r) const {
+    return {At(r.left, r.top), stride_bytes, r.right - r.left, r.bottom - r.top};
+  }
 };
 
+// The device-size form of a recorded glyph, looked up once per face,
+// character and scale on this thread: the text of a present is mostly the
+// characters of the presents before. Sized faces and their glyphs live as
+// long as the program, so a slot never points at one gone.
+const Glyph& DeviceGlyph(const GlyphRecord& g, int s) {
+  struct Slot {
+    const SizedFace* face = nullptr;
+    char32_t code_point = 0;
+    int scale = 0;
+    const Glyph* glyph = nullptr;
+  };
+  thread_local std::array<Slot, 256> slots{};
+  Slot& slot = slots[(std::uint32_t(g.code_point) * 2654435761u) >> 24];
+  if (slot.face != g.face || slot.code_point != g.code_point || slot.scale != s)
+    slot = {g.face, g.code_point, s, &g.face->Scaled(s).GlyphFor(g.code_point)};
+  return *slot.glyph;
+}
+
+// A glyph the area holds, with its form at the device's size.
+struct Touched {
+  const TextRuns::Entry* entry = nullptr;
+  const Glyph* glyph = nullptr;
+  RECT glyph_box{};   // the device-size glyph's coverage, device pixels
+  RECT reach{};       // every device pixel of the area it gives back or draws in
+  bool alone = false; // no other glyph's reach meets its own: it may be drawn in one pass
+};
+
+// For one piece of a glyph's box (1x, within the area): the device pixels of
+// its ink, where its ground is given back, and those its device-size glyph
+// covers.
+struct PieceParts {
+  RECT ground, glyph;
+};
+PieceParts PartsOf(const Touched& t, int s, const RECT& piece) {
+  const TextRuns::Entry& e = *t.entry;
+  return {Times(Intersect(Moved(e.glyph->ink, e.dx, e.dy), piece), s), Intersect(t.glyph_box, Times(piece, s))};
+}
+
+rows::CoverageRows CoverageAt(const Touched& t, int x, int y) {
+  return {t.glyph->coverage.data() + std::size_t(y - t.glyph_box.top) * std::size_t(t.glyph->width) +
+              std::size_t(x - t.glyph_box.left),
+          t.glyph->width};
+}
+
 // The 1x pixels from before a glyph, enlarged, over the part of its ink still its own.
-void GiveBackBackground(const Device& d, int s, const TextRuns::Entry& e, const RECT& piece) {
-  const GlyphRecord& g = *e.glyph;
-  const RECT r = Intersect(Moved(g.ink, e.dx, e.dy), piece);
-  if (Empty(r)) return;
-  const std::size_t device_width = std::size_t(r.right - r.left) * s;
+void GiveBackBackground(const Device& d, int s, const Touched& t, const RECT& ground) {
+  const GlyphRecord& g = *t.entry->glyph;
+  if (Empty(ground)) return;
   if (g.before.empty()) {
-    for (int y = r.top * s; y < r.bottom * s; ++y)
-      rows::FillGlyphGround(d.At(r.left * s, y), int(device_width), g.plain);
+    rows::FillGlyphGround(d.Block(ground), g.plain);
     return;
   }
   const int ink_width = g.ink.right - g.ink.left;
+  const RECT r{ground.left / s, ground.top / s, ground.right / s, ground.bottom / s};
+  const std::size_t device_width = std::size_t(r.right - r.left) * s;
   for (int y = r.top; y < r.bottom; ++y) {
-    const std::uint32_t* from =
-        g.before.data() + std::size_t(y - e.dy - g.ink.top) * std::size_t(ink_width) + (r.left - e.dx - g.ink.left);
+    const std::uint32_t* from = g.before.data() + std::size_t(y - t.entry->dy - g.ink.top) * std::size_t(ink_width) +
+                                (r.left - t.entry->dx - g.ink.left);
     std::uint32_t* first = d.At(r.left * s, y * s);
     for (int x = r.left; x < r.right; ++x) std::fill_n(first + (x - r.left) * s, s, from[x - r.left]);
     for (int k = 1; k < s; ++k) std::memcpy(d.At(r.left * s, y * s + k), first, device_width * 4);
   }
 }
 
-void DrawGlyph(const Device& d, int s, const TextRuns::Entry& e, const RECT& piece) {
-  const GlyphRecord& g = *e.glyph;
-  const Glyph& glyph = g.face->Scaled(s).GlyphFor(g.code_point);
-  if (glyph.width <= 0 || glyph.height <= 0) return;
-  const int left = (g.pen_x + e.dx) * s + glyph.left, top = (g.baseline + e.dy) * s - glyph.top;
-  const RECT box{left, top, left + glyph.width, top + glyph.height};
-  const RECT r = Intersect(box, Times(piece, s));
-  if (Empty(r)) return;
-  for (int y = r.top; y < r.bottom; ++y)
-    rows::BlendGlyphRow(d.At(r.left, y), glyph.coverage.data() + std::size_t(y - top) * glyph.width + (r.left - left),
-                        r.right - r.left, g.colour);
+void DrawGlyph(const Device& d, const Touched& t, const RECT& glyph) {
+  if (!Empty(glyph)) rows::BlendGlyph(d.Block(glyph), CoverageAt(t, glyph.left, glyph.top), t.entry->glyph->colour);
+}
+
+// A glyph alone on a plain ground: the ground and the glyph over it in one
+// pass, then the rest of its ground and the rest of its glyph.
+void PaintAlone(const Device& d, const Touched& t, const PieceParts& parts) {
+  const GlyphRecord& g = *t.entry->glyph;
+  const RECT both = Intersect(parts.ground, parts.glyph);
+  if (!Empty(both)) rows::PaintGlyphOverGround(d.Block(both), CoverageAt(t, both.left, both.top), g.colour, g.plain);
+  ForEachOutside(parts.ground, both, [&](const RECT& r) { rows::FillGlyphGround(d.Block(r), g.plain); });
+  ForEachOutside(parts.glyph, both, [&](const RECT& r) { DrawGlyph(d, t, r); });
+}
+
+// The bitmap's glyphs when there are any to draw, and the part `a` of the
+// area inside the bitmap.
+const TextRuns* RunsToDraw(HBITMAP hbitmap, int scale, const RECT& area, const std::uint32_t* pixels, RECT* a) {
+  Bitmap* bitmap = As<Bitmap>(hbitmap);
+  if (!bitmap || !pixels || scale < 2 || scale > kMaxTextScale) return nullptr;
+  const TextRuns* runs = TrueRunsOf(*bitmap);
+  *a = Intersect(area, {0, 0, bitmap->width, bitmap->height});
+  return runs && !Empty(*a) ? runs : nullptr;
 }
 
 } // namespace
 
 void DrawTextAtScale(HBITMAP hbitmap, int scale, const RECT& area, std::uint32_t* pixels, std::ptrdiff_t stride_bytes) {
-  Bitmap* bitmap = As<Bitmap>(hbitmap);
-  if (!bitmap || !pixels || scale < 2 || scale > kMaxTextScale) return;
-  const TextRuns* runs = TrueRunsOf(*bitmap);
+  RECT a{};
+  const TextRuns* runs = RunsToDraw(hbitmap, scale, area, pixels, &a);
   if (!runs) return;
-  const RECT a = Intersect(area, {0, 0, bitmap->width, bitmap->height});
-  if (Empty(a)) return;
-  const Device d{pixels, stride_bytes, area.left * scale, area.top * scale};
-  thread_local std::vector<const TextRuns::Entry*> touched;
+  const int s = scale;
+  const Device d{pixels, stride_bytes, area.left * s, area.top * s};
+  thread_local std::vector<Touched> touched;
   touched.clear();
-  runs->ForEachMeeting(a, [&](const TextRuns::Entry& e) { touched.push_back(&e); });
+  runs->ForEachMeeting(a, [&](const TextRuns::Entry& e) {
+    const GlyphRecord& g = *e.glyph;
+    Touched t;
+    t.entry = &e;
+    t.glyph = &DeviceGlyph(g, s);
+    const int left = (g.pen_x + e.dx) * s + t.glyph->left, top = (g.baseline + e.dy) * s - t.glyph->top;
+    t.glyph_box = {left, top, left + std::max(0, t.glyph->width), top + std::max(0, t.glyph->height)};
+    touched.push_back(t);
+  });
   // Each glyph over the parts of its box the area holds.
-  auto pieces = [&](const TextRuns::Entry& e, auto draw) {
-    e.ForEachPiece([&](const RECT& piece) {
+  auto each_piece = [&](const Touched& t, auto f) {
+    t.entry->ForEachPiece([&](const RECT& piece) {
       const RECT r = Intersect(piece, a);
-      if (!Empty(r)) draw(e, r);
+      if (!Empty(r)) f(PartsOf(t, s, r));
     });
   };
+  for (Touched& t : touched)
+    each_piece(t, [&](const PieceParts& parts) { t.reach = Union(t.reach, Union(parts.ground, parts.glyph)); });
+  for (Touched& t : touched)
+    t.alone = t.entry->glyph->before.empty() && std::none_of(touched.begin(), touched.end(), [&](const Touched& o) {
+                return &o != &t && !Empty(Intersect(o.reach, t.reach));
+              });
+  // Glyphs that meet others: every ground first, the oldest glyph's last, so
+  // that text drawn over text finds what was there before any; then the
+  // glyphs in the order they were drawn.
   for (auto it = touched.rbegin(); it != touched.rend(); ++it)
-    pieces(**it, [&](const TextRuns::Entry& e, const RECT& r) { GiveBackBackground(d, scale, e, r); });
-  for (const TextRuns::Entry* e : touched)
-    pieces(*e, [&](const TextRuns::Entry& e, const RECT& r) { DrawGlyph(d, scale, e, r); });
+    if (!it->alone) each_piece(*it, [&](const PieceParts& parts) { GiveBackBackground(d, s, *it, parts.ground); });
+  for (const Touched& t : touched)
+    each_piece(t, [&](const PieceParts& parts) {
+      if (t.alone) PaintAlone(d, t, parts);
+      else DrawGlyph(d, t, parts.glyph);
+    });
+}
+
+void DrawTextAtScaleReference(HBITMAP hbitmap, int scale, const RECT& area, std::uint32_t* pixels,
+                              std::ptrdiff_t stride_bytes) {
+  RECT a{};
+  const TextRuns* runs = RunsToDraw(hbitmap, scale, area, pixels, &a);
+  if (!runs) return;
+  const int s = scale;
+  const Device d{pixels, stride_bytes, area.left * s, area.top * s};
+  std::vector<const TextRuns::Entry*> touched;
+  runs->ForEachMeeting(a, [&](const TextRuns::Entry& e) { touched.push_back(&e); });
+  auto each_piece = [&](const TextRuns::Entry& e, auto f) {
+    e.ForEachPiece([&](const RECT& piece) {
+      const RECT r = Intersect(piece, a);
+      if (!Empty(r)) f(r);
+    });
+  };
+  for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
+    const TextRuns::Entry& e = **it;
+    const GlyphRecord& g = *e.glyph;
+    each_piece(e, [&](const RECT& piece) {
+      const RECT r = Intersect(Moved(g.ink, e.dx, e.dy), piece);
+      const int ink_width = g.ink.right - g.ink.left;
+      for (int y = r.top * s; y < r.bottom * s; ++y)
+        for (int x = r.left * s; x < r.right * s; ++x) {
+          const int bx = x / s - e.dx - g.ink.left, by = y / s - e.dy - g.ink.top;
+          *d.At(x, y) =
+              g.before.empty() ? g.plain : g.before[std::size_t(by) * std::size_t(ink_width) + std::size_t(bx)];
+        }
+    });
+  }
+  for (const TextRuns::Entry* e : touched) {
+    const GlyphRecord& g = *e->glyph;
+    const Glyph& glyph = g.face->Scaled(s).GlyphFor(g.code_point);
+    const int left = (g.pen_x + e->dx) * s + glyph.left, top = (g.baseline + e->dy) * s - glyph.top;
+    each_piece(*e, [&](const RECT& piece) {
+      const RECT r = Intersect({left, top, left + glyph.width, top + glyph.height}, Times(piece, s));
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          if (const std::uint8_t c =
+                  glyph.coverage[std::size_t(y - top) * std::size_t(glyph.width) + std::size_t(x - left)])
+            rows::ReferenceBlendGlyphRow(d.At(x, y), &c, 1, g.colour);
+    });
+  }
 }
 
 std::vector<RECT> TextBoxesOf(HBITMAP hbitmap) {

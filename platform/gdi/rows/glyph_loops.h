@@ -3,7 +3,7 @@
 // gives Word, kRgb and GlyphLoops.
 //
 // Eight pixels a step in vector extensions; eight pixels with no coverage
-// are left alone.
+// are left alone (or given the ground), and a whole block is one call.
 
 // Two channels a word, one in each 16-bit half: blue and red, then green
 // over a clear top byte. W: a vector of words, eight or four.
@@ -20,44 +20,80 @@ GDI_ROWS_INLINE W BlendWords(W d, W c, W text_low, W text_high) {
   return blend(d, text_low) | blend(d >> 8, text_high) << 8;
 }
 
-void Blend(Word* d, const std::uint8_t* coverage, int n, Word colour) {
+// Eight coverage bytes as words (one vpmovzxbd where the set has AVX2).
+GDI_ROWS_INLINE Words8 CoverageWords(const std::uint8_t* p) {
+#if defined(GDI_ROWS_AVX2) || defined(GDI_ROWS_AVX512)
+  return (Words8)_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+#else
+  return Words8{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
+#endif
+}
+
+// One row of each block call; the tails straight from the rows, four and
+// then one at a time: a padded copy would be read back before its bytes
+// have settled. kOverGround: the row is `ground` before the blend, and is
+// not read.
+template <bool kOverGround>
+GDI_ROWS_INLINE void BlendRow(Word* d, const std::uint8_t* coverage, int n, Word colour, Word ground) {
   using Words4 = Vec<std::uint32_t, 16>;
-  const Words8 low8 = Splat(colour & 0x00FF00FFu), high8 = Splat(colour >> 8 & 0x00FF00FFu);
+  const Words8 low8 = Splat(colour & 0x00FF00FFu), high8 = Splat(colour >> 8 & 0x00FF00FFu), ground8 = Splat(ground);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t eight;
     std::memcpy(&eight, coverage + i, 8);
-    if (eight == 0) continue;
-    const std::uint8_t* p = coverage + i;
-    const Words8 c{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
-    Store8(d + i, BlendWords(Load8(d + i), c, low8, high8));
+    if (eight == 0) {
+      if constexpr (kOverGround) Store8(d + i, ground8);
+      continue;
+    }
+    const Words8 c = CoverageWords(coverage + i);
+    Store8(d + i, BlendWords(kOverGround ? ground8 : Load8(d + i), c, low8, high8));
   }
-  // The rest straight from the rows, four and then one at a time: a padded
-  // copy would be read back before its bytes have settled.
   if (i + 4 <= n) {
     const std::uint8_t* p = coverage + i;
     const Words4 c{p[0], p[1], p[2], p[3]};
     const Words4 low4 = Words4{} + (colour & 0x00FF00FFu), high4 = Words4{} + (colour >> 8 & 0x00FF00FFu);
-    Store(d + i, BlendWords(Load<Words4>(d + i), c, low4, high4));
+    const Words4 dest = kOverGround ? Words4{} + ground : Load<Words4>(d + i);
+    Store(d + i, BlendWords(dest, c, low4, high4));
     i += 4;
   }
   for (; i < n; ++i) {
     const Word c = coverage[i];
-    if (c == 0) continue;
+    const Word dest = kOverGround ? ground : d[i];
+    if (c == 0) {
+      d[i] = dest;
+      continue;
+    }
     Word out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-      Word v = (colour >> shift & 255) * c + (d[i] >> shift & 255) * (255 - c) + 128;
+      Word v = (colour >> shift & 255) * c + (dest >> shift & 255) * (255 - c) + 128;
       out |= ((v + (v >> 8)) >> 8) << shift;
     }
     d[i] = out;
   }
 }
 
-void Fill(Word* d, int n, Word pixel) {
-  const Words8 eight = Splat(pixel);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) Store8(d + i, eight);
-  for (; i < n; ++i) d[i] = pixel;
+GDI_ROWS_INLINE Word* RowOf(const PixelBlock& d, int y) {
+  return reinterpret_cast<Word*>(reinterpret_cast<unsigned char*>(d.first) + y * d.stride_bytes);
 }
 
-constexpr GlyphLoops kLoops = {Blend, Fill};
+void Blend(PixelBlock d, CoverageRows coverage, Word colour) {
+  for (int y = 0; y < d.height; ++y)
+    BlendRow<false>(RowOf(d, y), coverage.first + y * coverage.stride, d.width, colour, 0);
+}
+
+void PaintOverGround(PixelBlock d, CoverageRows coverage, Word colour, Word ground) {
+  for (int y = 0; y < d.height; ++y)
+    BlendRow<true>(RowOf(d, y), coverage.first + y * coverage.stride, d.width, colour, ground);
+}
+
+void Fill(PixelBlock d, Word pixel) {
+  const Words8 eight = Splat(pixel);
+  for (int y = 0; y < d.height; ++y) {
+    Word* row = RowOf(d, y);
+    int i = 0;
+    for (; i + 8 <= d.width; i += 8) Store8(row + i, eight);
+    for (; i < d.width; ++i) row[i] = pixel;
+  }
+}
+
+constexpr GlyphLoops kLoops = {Blend, PaintOverGround, Fill};

@@ -18,8 +18,9 @@ using Word = std::uint32_t;
 constexpr Word kRgb = 0xFFFFFF;
 
 struct GlyphLoops {
-  void (*blend)(Word* d, const std::uint8_t* coverage, int n, Word colour);
-  void (*fill)(Word* d, int n, Word pixel);
+  void (*blend)(PixelBlock d, CoverageRows coverage, Word colour);
+  void (*paint_over_ground)(PixelBlock d, CoverageRows coverage, Word colour, Word ground);
+  void (*fill)(PixelBlock d, Word pixel);
 };
 
 #define GDI_ROWS_LOOPS "platform/gdi/rows/glyph_loops.h"
@@ -35,11 +36,17 @@ Word Divide255(Word v) {
 
 } // namespace
 
-void BlendGlyphRow(Word* d, const std::uint8_t* coverage, int n, Word colour) {
-  kSets[int(VectorSetInUse())]->blend(d, coverage, n, colour & kRgb);
+void BlendGlyph(PixelBlock d, CoverageRows coverage, Word colour) {
+  if (d.width > 0 && d.height > 0) kSets[int(VectorSetInUse())]->blend(d, coverage, colour & kRgb);
 }
 
-void FillGlyphGround(Word* d, int n, Word pixel) { kSets[int(VectorSetInUse())]->fill(d, n, pixel); }
+void PaintGlyphOverGround(PixelBlock d, CoverageRows coverage, Word colour, Word ground) {
+  if (d.width > 0 && d.height > 0) kSets[int(VectorSetInUse())]->paint_over_ground(d, coverage, colour & kRgb, ground);
+}
+
+void FillGlyphGround(PixelBlock d, Word pixel) {
+  if (d.width > 0 && d.height > 0) kSets[int(VectorSetInUse())]->fill(d, pixel);
+}
 
 void ReferenceBlendGlyphRow(Word* d, const std::uint8_t* coverage, int n, Word colour) {
   for (int i = 0; i < n; ++i) {

@@ -212,24 +212,106 @@ TEST_F(TextRunsTest, DrawnAtScaleGlyphsLandWhereTheirPixelsAreAndNothingElseChan
   EXPECT_GT(ink, 0);
 }
 
+// Glyphs alone on a plain ground take a one-pass paint; every other
+// arrangement gives back all grounds first. Both must equal the reference.
+TEST_F(TextRunsTest, DrawnAtScaleEqualsThePlainReferenceInEveryArrangement) {
+  struct Scene {
+    const char* what;
+    void (*make)(Surface& s);
+    RECT area;
+  };
+  const Scene scenes[] = {
+      {"text alone on white", [](Surface& s) { s.Write(); }, {0, 0, 80, 40}},
+      {"an area cutting through the glyphs", [](Surface& s) { s.Write(); }, {13, 12, 31, 23}},
+      {"text over text",
+       [](Surface& s) {
+         s.Write();
+         SetTextColor(s.dc, RGB(200, 0, 0));
+         s.Write(13, 11);
+       },
+       {0, 0, 80, 40}},
+      {"text on a picture",
+       [](Surface& s) {
+         for (int x = 0; x < 80; ++x) FillSolidRect(s.dc, {x, 0, x + 1, 40}, RGB(x * 3, 255 - x * 2, 90));
+         s.Write();
+       },
+       {0, 0, 80, 40}},
+      {"a glyph drawn around a pixel",
+       [](Surface& s) {
+         s.Write();
+         SetPixelV(s.dc, 15, 16, RGB(9, 9, 9));
+       },
+       {0, 0, 80, 40}},
+      {"glyphs copied to another place",
+       [](Surface& s) {
+         Surface from;
+         from.Write(3, 2);
+         BitBlt(s.dc, 21, 13, 50, 20, from.dc, 0, 0, SRCCOPY);
+       },
+       {0, 0, 80, 40}},
+  };
+  for (const Scene& scene : scenes)
+    for (int k : {2, 3})
+      for (rows::VectorSet set : rows::VectorSetsHere()) {
+        SCOPED_TRACE(std::string(scene.what) + " x" + std::to_string(k) + " " + rows::NameOf(set));
+        rows::UseVectorSet(set);
+        Surface s;
+        scene.make(s);
+        ASSERT_FALSE(s.Boxes().empty());
+        const int width = 80 * k;
+        std::vector<std::uint32_t> fast(std::size_t(width) * 40 * k);
+        for (std::size_t i = 0; i < fast.size(); ++i) fast[i] = std::uint32_t(i * 2654435761u) & 0x00FFFFFF;
+        std::vector<std::uint32_t> plain = fast;
+        const std::size_t at = std::size_t(scene.area.top * k) * width + std::size_t(scene.area.left * k);
+        DrawTextAtScale(s.bitmap, k, scene.area, fast.data() + at, width * 4);
+        DrawTextAtScaleReference(s.bitmap, k, scene.area, plain.data() + at, width * 4);
+        EXPECT_EQ(fast, plain);
+      }
+  rows::UseVectorSet(rows::WidestVectorSet());
+}
+
+// Blocks of several rows with padding between them, which no kernel may touch.
 TEST(GlyphBlend, EveryVectorSetEqualsThePlainLoop) {
   std::mt19937 random(7);
+  constexpr std::uint32_t kPad = 0xA5A5A5A5;
   for (rows::VectorSet set : rows::VectorSetsHere()) {
     rows::UseVectorSet(set);
-    for (int n : {0, 1, 3, 7, 8, 9, 13, 31, 64}) {
-      std::vector<std::uint32_t> a(static_cast<std::size_t>(n)), b;
-      std::vector<std::uint8_t> coverage(static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        a[std::size_t(i)] = random() & 0x00FFFFFF;
-        const unsigned pick = random() % 4; // none, full and partial coverage all occur
-        coverage[std::size_t(i)] = std::uint8_t(pick == 0 ? 0 : pick == 1 ? 255 : random() % 256);
+    for (int n : {0, 1, 3, 7, 8, 9, 13, 31, 64})
+      for (int h : {1, 3}) {
+        const int stride = n + 5, coverage_stride = n + 3;
+        std::vector<std::uint32_t> pixels(std::size_t(stride * h), kPad);
+        std::vector<std::uint8_t> coverage(std::size_t(coverage_stride * h));
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < n; ++x) {
+            pixels[std::size_t(y * stride + x)] = random() & 0x00FFFFFF;
+            const unsigned pick = random() % 4; // none, full and partial coverage all occur
+            coverage[std::size_t(y * coverage_stride + x)] = std::uint8_t(pick == 0   ? 0
+                                                                          : pick == 1 ? 255
+                                                                                      : random() % 256);
+          }
+        if (n >= 8) std::fill_n(coverage.begin(), 8, 0); // eight with no coverage at once
+        const std::uint32_t colour = random() & 0x00FFFFFF, ground = random() & 0x00FFFFFF;
+        auto block = [&](std::vector<std::uint32_t>& p) {
+          return rows::PixelBlock{p.data(), std::ptrdiff_t(stride * 4), n, h};
+        };
+        const rows::CoverageRows rows_of{coverage.data(), coverage_stride};
+        auto reference = [&](std::vector<std::uint32_t> p, bool over_ground) {
+          for (int y = 0; y < h; ++y) {
+            std::uint32_t* row = p.data() + y * stride;
+            if (over_ground) std::fill_n(row, n, ground);
+            rows::ReferenceBlendGlyphRow(row, coverage.data() + y * coverage_stride, n, colour);
+          }
+          return p;
+        };
+        std::vector<std::uint32_t> blended = pixels, painted = pixels, filled = pixels, plain = pixels;
+        rows::BlendGlyph(block(blended), rows_of, colour);
+        rows::PaintGlyphOverGround(block(painted), rows_of, colour, ground);
+        rows::FillGlyphGround(block(filled), ground);
+        for (int y = 0; y < h; ++y) std::fill_n(plain.begin() + y * stride, n, ground);
+        EXPECT_EQ(blended, reference(pixels, false)) << rows::NameOf(set) << " " << n << "x" << h;
+        EXPECT_EQ(painted, reference(pixels, true)) << rows::NameOf(set) << " " << n << "x" << h;
+        EXPECT_EQ(filled, plain) << rows::NameOf(set) << " " << n << "x" << h;
       }
-      b = a;
-      const std::uint32_t colour = random() & 0x00FFFFFF;
-      rows::BlendGlyphRow(a.data(), coverage.data(), n, colour);
-      rows::ReferenceBlendGlyphRow(b.data(), coverage.data(), n, colour);
-      EXPECT_EQ(a, b) << rows::NameOf(set) << " " << n;
-    }
   }
   rows::UseVectorSet(rows::WidestVectorSet());
 }
