@@ -117,9 +117,12 @@ struct Recorder {
       return reinterpret_cast<const std::uint32_t*>(view.row0 + y * view.stride) + visible.left;
     };
     const std::uint32_t first = row(visible.top)[0];
-    bool plain = true;
-    for (i64 y = visible.top; y < visible.bottom && plain; ++y)
-      plain = std::all_of(row(y), row(y) + width, [&](std::uint32_t p) { return p == first; });
+    std::uint32_t differ = 0; // a whole row at a time, which vectorises
+    for (i64 y = visible.top; y < visible.bottom && differ == 0; ++y) {
+      const std::uint32_t* p = row(y);
+      for (i64 x = 0; x < width; ++x) differ |= p[x] ^ first;
+    }
+    const bool plain = differ == 0;
     record->plain = first;
     if (!plain) {
       record->before.resize(std::size_t(width * (visible.bottom - visible.top)));

@@ -162,6 +162,10 @@ TextRuns* RunsToRecordInto(Bitmap& bitmap) {
 TextOverwrite::TextOverwrite(Bitmap* dest, int x, int y, int width, int height)
     : dest_(dest), rect_{x, y, x + width, y + height} {
   if (!dest_ || !dest_->text_runs) return; // the common case: nothing recorded
+  if (x <= 0 && y <= 0 && std::int64_t(x) + width >= dest_->width && std::int64_t(y) + height >= dest_->height) {
+    dest_->text_runs.reset(); // a surface cleared whole: every glyph goes at once
+    return;
+  }
   if (TextRuns* runs = TrueRunsOf(*dest_)) {
     runs->Cover(rect_);
     if (runs->empty()) dest_->text_runs.reset();
