@@ -1,11 +1,16 @@
 // Whole-rectangle transfers of stage-sized bitmaps, each beside a memcpy of
-// the same bytes measured in the same run: the ratios are what count.
+// the same bytes measured in the same run: the ratios are what count. And
+// the enlargement that presents one typed character (18 x 20 pixels of a
+// window at 2x and 3x) beside a memcpy of each of its enlarged rows: a
+// small rectangle, where the cost of each call shows.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "platform/backend/enlarge.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -74,6 +79,27 @@ void Mirrored(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * 200 * 400 * 4);
 }
 
+// A typed character's rectangle of a 640 x 480 window into the window's
+// picture at `scale`; or (`baseline`) the same bytes as one memcpy a row.
+void EnlargeSmall(benchmark::State& state, int scale, bool baseline) {
+  constexpr int kW = 640, kH = 480;
+  constexpr backend::Rect kChar{100, 300, 18, 20};
+  std::vector<std::uint32_t> window(std::size_t(kW) * kH), picture(window.size() * std::size_t(scale * scale));
+  std::mt19937 rng(7);
+  for (std::uint32_t& p : window) p = rng() & 0xFFFFFF;
+  const int stride = kW * scale * 4, row_bytes = kChar.width * scale * 4;
+  std::uint32_t* at = picture.data() + std::size_t(kChar.y * scale) * std::size_t(kW * scale) + kChar.x * scale;
+  for (auto _ : state) {
+    if (baseline)
+      for (int y = 0; y < kChar.height * scale; ++y)
+        std::memcpy(reinterpret_cast<char*>(at) + std::ptrdiff_t(y) * stride,
+                    window.data() + std::size_t(kChar.y + y % kChar.height) * kW + kChar.x, std::size_t(row_bytes));
+    else backend::EnlargeRect(window.data(), kW * 4, kChar, scale, at, stride);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * row_bytes * kChar.height * scale);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +110,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BitBlt/mask/600x400", Blit, 1, SRCCOPY);
   benchmark::RegisterBenchmark("memcpy/200x400", Memcpy, 200, 400);
   benchmark::RegisterBenchmark("StretchBlt/mirrored/200x400", Mirrored);
+  for (int scale : {2, 3}) {
+    const std::string at = "/scale" + std::to_string(scale);
+    benchmark::RegisterBenchmark(("memcpy/small" + at).c_str(), EnlargeSmall, scale, true);
+    benchmark::RegisterBenchmark(("EnlargeRect/small" + at).c_str(), EnlargeSmall, scale, false);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,7 @@
 // Every row kernel at every vector set this processor has, against its
 // reference: random rows of every length around the vector sizes (and a few
-// long ones), with and without a mask, and the tint and the fade on every
-// colour and channel pair.
+// long ones), with and without a mask, random enlarged blocks, and the tint
+// and the fade on every colour and channel pair.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/rop.h"
+#include "platform/gdi/rows/enlarge_rows.h"
 #include "platform/gdi/rows/equal_rows.h"
 #include "platform/gdi/rows/fade_rows.h"
 #include "platform/gdi/rows/mask_rows.h"
@@ -249,6 +250,36 @@ TEST_F(RowsTest, TransparentAndEqualRowsMatchTheirReferences) {
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(bits[std::size_t(i) / 64] >> (i % 64) & 1, (picture[std::size_t(i)] & 0xFFFFFF) == key) << i;
   });
+}
+
+// Random blocks of every width to 70 (the runs of each set, the last one
+// overlapping, the plain narrow blocks), at every scale to 5, from and into
+// rows with padding: pixel-exact, and the padding and the rows past the
+// block untouched. Width or height 0 writes nothing.
+TEST_F(RowsTest, EnlargedBlocksMatchTheReferenceAndWriteNothingElse) {
+  constexpr Word kUntouched = 0xDEADBEEF;
+  for (VectorSet set : VectorSetsHere()) {
+    UseVectorSet(set);
+    for (int scale = 1; scale <= 5; ++scale)
+      for (int width = 0; width <= 70; ++width)
+        for (int height = 0; height <= 5; ++height) {
+          SCOPED_TRACE(::testing::Message() << NameOf(set) << ", " << width << " x " << height << " at " << scale);
+          const int src_stride = width + int(rng_() % 4), dst_width = width * scale;
+          const int dst_stride = dst_width + int(rng_() % 4), dst_rows = height * scale + 1;
+          const Words src = Pixels(std::size_t(src_stride) * std::size_t(height ? height : 1));
+          Words got(std::size_t(dst_stride) * std::size_t(dst_rows), kUntouched), want = got;
+          EnlargeBlock(src.data(), src_stride * 4, width, height, scale, got.data(), dst_stride * 4);
+          ReferenceEnlargeBlock(src.data(), src_stride * 4, width, height, scale, want.data(), dst_stride * 4);
+          ASSERT_EQ(got, want);
+          for (int y = 0; y < dst_rows; ++y)
+            for (int x = 0; x < dst_stride; ++x) {
+              const std::size_t at = std::size_t(y) * std::size_t(dst_stride) + std::size_t(x);
+              const bool inside = x < dst_width && y < height * scale;
+              ASSERT_EQ(got[at], inside ? src[std::size_t(y / scale * src_stride + x / scale)] : kUntouched)
+                  << x << ", " << y;
+            }
+        }
+  }
 }
 
 // Every colour, in rows of 4096: the wide rows take the integer sum where it
