@@ -9,6 +9,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/rows/glyph_rows.h"
 #include "platform/gdi/text_layout.h"
 #include "platform/gdi/text_runs.h"
 
@@ -117,12 +118,8 @@ struct Recorder {
       return reinterpret_cast<const std::uint32_t*>(view.row0 + y * view.stride) + visible.left;
     };
     const std::uint32_t first = row(visible.top)[0];
-    std::uint32_t differ = 0; // a whole row at a time, which vectorises
-    for (i64 y = visible.top; y < visible.bottom && differ == 0; ++y) {
-      const std::uint32_t* p = row(y);
-      for (i64 x = 0; x < width; ++x) differ |= p[x] ^ first;
-    }
-    const bool plain = differ == 0;
+    const bool plain =
+        rows::IsPlainGround(row(visible.top), view.stride, int(width), int(visible.bottom - visible.top), first);
     record->plain = first;
     if (!plain) {
       record->before.resize(std::size_t(width * (visible.bottom - visible.top)));

@@ -96,4 +96,20 @@ void Fill(PixelBlock d, Word pixel) {
   }
 }
 
-constexpr GlyphLoops kLoops = {Blend, PaintOverGround, Fill};
+bool AllOf(const Word* first, std::ptrdiff_t stride_bytes, int width, int height, Word pixel) {
+  const Words8 eight = Splat(pixel);
+  for (int y = 0; y < height; ++y) {
+    const Word* row = reinterpret_cast<const Word*>(reinterpret_cast<const unsigned char*>(first) + y * stride_bytes);
+    Words8 differ{};
+    int i = 0;
+    for (; i + 8 <= width; i += 8) differ |= Load8(row + i) ^ eight;
+    std::uint64_t lanes[4];
+    std::memcpy(lanes, &differ, sizeof lanes);
+    std::uint64_t rest = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+    for (; i < width; ++i) rest |= row[i] ^ pixel;
+    if (rest != 0) return false;
+  }
+  return true;
+}
+
+constexpr GlyphLoops kLoops = {Blend, PaintOverGround, Fill, AllOf};

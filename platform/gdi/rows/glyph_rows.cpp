@@ -21,6 +21,7 @@ struct GlyphLoops {
   void (*blend)(PixelBlock d, CoverageRows coverage, Word colour);
   void (*paint_over_ground)(PixelBlock d, CoverageRows coverage, Word colour, Word ground);
   void (*fill)(PixelBlock d, Word pixel);
+  bool (*all_of)(const Word* first, std::ptrdiff_t stride_bytes, int width, int height, Word pixel);
 };
 
 #define GDI_ROWS_LOOPS "platform/gdi/rows/glyph_loops.h"
@@ -46,6 +47,18 @@ void PaintGlyphOverGround(PixelBlock d, CoverageRows coverage, Word colour, Word
 
 void FillGlyphGround(PixelBlock d, Word pixel) {
   if (d.width > 0 && d.height > 0) kSets[int(VectorSetInUse())]->fill(d, pixel);
+}
+
+bool IsPlainGround(const Word* first, std::ptrdiff_t stride_bytes, int width, int height, Word pixel) {
+  return width <= 0 || height <= 0 || kSets[int(VectorSetInUse())]->all_of(first, stride_bytes, width, height, pixel);
+}
+
+bool ReferenceIsPlainGround(const Word* first, std::ptrdiff_t stride_bytes, int width, int height, Word pixel) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (reinterpret_cast<const Word*>(reinterpret_cast<const unsigned char*>(first) + y * stride_bytes)[x] != pixel)
+        return false;
+  return true;
 }
 
 void ReferenceBlendGlyphRow(Word* d, const std::uint8_t* coverage, int n, Word colour) {

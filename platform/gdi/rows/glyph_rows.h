@@ -31,6 +31,12 @@ void PaintGlyphOverGround(PixelBlock d, CoverageRows coverage, std::uint32_t col
 // The block in one colour: the plain ground given back under a glyph.
 void FillGlyphGround(PixelBlock d, std::uint32_t pixel);
 
+// Whether every pixel of `height` rows of `width`, `stride_bytes` apart, is
+// `pixel`, all 32 bits of it: the plain ground a glyph is recorded on.
+bool IsPlainGround(const std::uint32_t* first, std::ptrdiff_t stride_bytes, int width, int height, std::uint32_t pixel);
+bool ReferenceIsPlainGround(const std::uint32_t* first, std::ptrdiff_t stride_bytes, int width, int height,
+                            std::uint32_t pixel);
+
 // One row blended a channel at a time: the reference.
 void ReferenceBlendGlyphRow(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t colour);
 

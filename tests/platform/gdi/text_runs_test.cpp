@@ -311,6 +311,16 @@ TEST(GlyphBlend, EveryVectorSetEqualsThePlainLoop) {
         EXPECT_EQ(blended, reference(pixels, false)) << rows::NameOf(set) << " " << n << "x" << h;
         EXPECT_EQ(painted, reference(pixels, true)) << rows::NameOf(set) << " " << n << "x" << h;
         EXPECT_EQ(filled, plain) << rows::NameOf(set) << " " << n << "x" << h;
+        // A plain ground, then one pixel of it off in its lowest bit or its top
+        // byte only: the first of the block or the last (in the tail of a row).
+        for (const std::uint32_t off : {0u, 1u, 0x01000000u})
+          for (const int at : {0, (h - 1) * stride + n - 1}) {
+            std::vector<std::uint32_t> ground_block = plain;
+            if (n > 0) ground_block[std::size_t(at)] ^= off;
+            const bool fast = rows::IsPlainGround(ground_block.data(), stride * 4, n, h, ground);
+            EXPECT_EQ(fast, rows::ReferenceIsPlainGround(ground_block.data(), stride * 4, n, h, ground));
+            EXPECT_EQ(fast, off == 0 || n == 0) << rows::NameOf(set) << " " << n << "x" << h << " " << off << " " << at;
+          }
       }
   }
   rows::UseVectorSet(rows::WidestVectorSet());
