@@ -20,6 +20,32 @@ GDI_ROWS_INLINE W BlendWords(W d, W c, W text_low, W text_high) {
   return blend(d, text_low) | blend(d >> 8, text_high) << 8;
 }
 
+// Over a ground of one colour each half is ground * 255 + (text - ground)
+// * c, one product in place of two: exact in 16 bits, since the sum is.
+template <class W>
+struct OverGround {
+  W base_low, step_low, base_high, step_high;
+};
+template <class W>
+GDI_ROWS_INLINE OverGround<W> OverGroundOf(Word colour, Word ground) {
+  using Halves = Vec<std::uint16_t, int(sizeof(W))>;
+  const W t_low = W{} + (colour & 0x00FF00FFu), t_high = W{} + (colour >> 8 & 0x00FF00FFu);
+  const W g_low = W{} + (ground & 0x00FF00FFu), g_high = W{} + (ground >> 8 & 0x00FF00FFu);
+  return {(W)((Halves)g_low * 255 + 128), (W)((Halves)t_low - (Halves)g_low), (W)((Halves)g_high * 255 + 128),
+          (W)((Halves)t_high - (Halves)g_high)};
+}
+template <class W>
+GDI_ROWS_INLINE W BlendOverGround(W c, const OverGround<W>& o) {
+  using Halves = Vec<std::uint16_t, int(sizeof(W))>;
+  const Halves cover = (Halves)(c | c << 16);
+  auto blend = [=](W base, W step) GDI_ROWS_INLINE_LAMBDA {
+    Halves v = (Halves)base + (Halves)step * cover;
+    v = (v + (v >> 8)) >> 8;
+    return (W)v;
+  };
+  return blend(o.base_low, o.step_low) | blend(o.base_high, o.step_high) << 8;
+}
+
 // Eight coverage bytes as words (one vpmovzxbd where the set has AVX2).
 GDI_ROWS_INLINE Words8 CoverageWords(const std::uint8_t* p) {
 #if defined(GDI_ROWS_AVX2) || defined(GDI_ROWS_AVX512)
@@ -37,6 +63,7 @@ template <bool kOverGround>
 GDI_ROWS_INLINE void BlendRow(Word* d, const std::uint8_t* coverage, int n, Word colour, Word ground) {
   using Words4 = Vec<std::uint32_t, 16>;
   const Words8 low8 = Splat(colour & 0x00FF00FFu), high8 = Splat(colour >> 8 & 0x00FF00FFu), ground8 = Splat(ground);
+  const OverGround<Words8> over8 = OverGroundOf<Words8>(colour, ground);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t eight;
@@ -46,7 +73,8 @@ GDI_ROWS_INLINE void BlendRow(Word* d, const std::uint8_t* coverage, int n, Word
       continue;
     }
     const Words8 c = CoverageWords(coverage + i);
-    Store8(d + i, BlendWords(kOverGround ? ground8 : Load8(d + i), c, low8, high8));
+    if constexpr (kOverGround) Store8(d + i, BlendOverGround(c, over8));
+    else Store8(d + i, BlendWords(Load8(d + i), c, low8, high8));
   }
   if (i + 4 <= n) {
     const std::uint8_t* p = coverage + i;
