@@ -65,16 +65,22 @@ GDI_ROWS_INLINE void BlendRow(Word* d, const std::uint8_t* coverage, int n, Word
   const Words8 low8 = Splat(colour & 0x00FF00FFu), high8 = Splat(colour >> 8 & 0x00FF00FFu), ground8 = Splat(ground);
   const OverGround<Words8> over8 = OverGroundOf<Words8>(colour, ground);
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
+  auto eight_at = [&](int at) GDI_ROWS_INLINE_LAMBDA {
     std::uint64_t eight;
-    std::memcpy(&eight, coverage + i, 8);
+    std::memcpy(&eight, coverage + at, 8);
     if (eight == 0) {
-      if constexpr (kOverGround) Store8(d + i, ground8);
-      continue;
+      if constexpr (kOverGround) Store8(d + at, ground8);
+      return;
     }
-    const Words8 c = CoverageWords(coverage + i);
-    if constexpr (kOverGround) Store8(d + i, BlendOverGround(c, over8));
-    else Store8(d + i, BlendWords(Load8(d + i), c, low8, high8));
+    const Words8 c = CoverageWords(coverage + at);
+    if constexpr (kOverGround) Store8(d + at, BlendOverGround(c, over8));
+    else Store8(d + at, BlendWords(Load8(d + at), c, low8, high8));
+  };
+  for (; i + 8 <= n; i += 8) eight_at(i);
+  // Over a ground nothing is read, so the last eight may overlap those before.
+  if (kOverGround && i < n && n >= 8) {
+    eight_at(n - 8);
+    return;
   }
   if (i + 4 <= n) {
     const std::uint8_t* p = coverage + i;
@@ -120,7 +126,9 @@ void Fill(PixelBlock d, Word pixel) {
     Word* row = RowOf(d, y);
     int i = 0;
     for (; i + 8 <= d.width; i += 8) Store8(row + i, eight);
-    for (; i < d.width; ++i) row[i] = pixel;
+    if (i < d.width && d.width >= 8) Store8(row + d.width - 8, eight); // the last eight overlapping
+    else
+      for (; i < d.width; ++i) row[i] = pixel;
   }
 }
 
@@ -131,6 +139,10 @@ bool AllOf(const Word* first, std::ptrdiff_t stride_bytes, int width, int height
     Words8 differ{};
     int i = 0;
     for (; i + 8 <= width; i += 8) differ |= Load8(row + i) ^ eight;
+    if (i < width && width >= 8) { // the last eight overlapping
+      differ |= Load8(row + width - 8) ^ eight;
+      i = width;
+    }
     std::uint64_t lanes[4];
     std::memcpy(lanes, &differ, sizeof lanes);
     std::uint64_t rest = lanes[0] | lanes[1] | lanes[2] | lanes[3];
