@@ -76,6 +76,24 @@ GDI_ROWS_INLINE void BlendRow(Word* d, const std::uint8_t* coverage, int n, Word
     if constexpr (kOverGround) Store8(d + at, BlendOverGround(c, over8));
     else Store8(d + at, BlendWords(Load8(d + at), c, low8, high8));
   };
+#if defined(GDI_ROWS_AVX512)
+  if constexpr (kOverGround) {
+    // Sixteen a step over a ground, the last sixteen overlapping.
+    using Words16 = Vec<std::uint32_t, 64>;
+    const OverGround<Words16> over16 = OverGroundOf<Words16>(colour, ground);
+    const Words16 ground16 = Words16{} + ground;
+    auto sixteen_at = [&](int at) GDI_ROWS_INLINE_LAMBDA {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + at));
+      if (_mm_testz_si128(bytes, bytes)) Store(d + at, ground16);
+      else Store(d + at, BlendOverGround((Words16)_mm512_cvtepu8_epi32(bytes), over16));
+    };
+    if (n >= 16) {
+      for (; i + 16 <= n; i += 16) sixteen_at(i);
+      if (i < n) sixteen_at(n - 16);
+      return;
+    }
+  }
+#endif
   for (; i + 8 <= n; i += 8) eight_at(i);
   // Over a ground nothing is read, so the last eight may overlap those before.
   if (kOverGround && i < n && n >= 8) {
