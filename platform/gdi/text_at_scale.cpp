@@ -180,6 +180,8 @@ void DrawTextAtScale(HBITMAP hbitmap, int scale, const RECT& area, std::uint32_t
   };
   for (Touched& t : touched)
     each_piece(t, [&](const PieceParts& parts) { t.reach = Union(t.reach, Union(parts.ground, parts.glyph)); });
+  // A glyph covered here since (its box meets the area, its hole takes all of that) draws nothing.
+  std::erase_if(touched, [](const Touched& t) { return Empty(t.reach); });
   for (Touched& t : touched)
     t.alone = t.entry->glyph->before.empty() && std::none_of(touched.begin(), touched.end(), [&](const Touched& o) {
                 return &o != &t && !Empty(Intersect(o.reach, t.reach));
