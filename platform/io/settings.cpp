@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "platform/io/read_file.h"
 #include "platform/io/utf.h"
 #include "platform/io/whole_file.h"
+#include "platform/io/xdg_folder.h"
 
 namespace io {
 namespace {
@@ -65,12 +65,7 @@ std::string BaseFolder() {
     std::lock_guard lock(g_folder_mutex);
     if (!g_folder_override.empty()) return g_folder_override;
   }
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg; // a relative value is to be ignored
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config";
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir) + "/.config";
-  return "/tmp";
+  return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 bool HasControl(std::string_view s) {

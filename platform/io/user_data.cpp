@@ -2,13 +2,14 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/io/xdg_folder.h"
 
 namespace io {
 namespace {
@@ -21,12 +22,7 @@ std::string Base() {
     std::lock_guard lock(g_mutex);
     if (!g_override.empty()) return g_override;
   }
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return xdg; // a relative value is to be ignored
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/share";
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir) + "/.local/share";
-  return "/tmp";
+  return XdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
 int ErrnoOf(const GError* e) {
