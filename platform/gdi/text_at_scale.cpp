@@ -8,11 +8,11 @@
 // same pixels; the reference below keeps the two passes, a pixel at a time.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/rows/enlarge_rows.h"
 #include "platform/gdi/rows/glyph_rows.h"
 #include "platform/gdi/text_runs.h"
 
@@ -118,14 +118,10 @@ void GiveBackBackground(const Device& d, int s, const Touched& t, const RECT& gr
   }
   const int ink_width = g.ink.right - g.ink.left;
   const RECT r{ground.left / s, ground.top / s, ground.right / s, ground.bottom / s};
-  const std::size_t device_width = std::size_t(r.right - r.left) * s;
-  for (int y = r.top; y < r.bottom; ++y) {
-    const std::uint32_t* from = g.before.data() + std::size_t(y - t.entry->dy - g.ink.top) * std::size_t(ink_width) +
-                                (r.left - t.entry->dx - g.ink.left);
-    std::uint32_t* first = d.At(r.left * s, y * s);
-    for (int x = r.left; x < r.right; ++x) std::fill_n(first + (x - r.left) * s, s, from[x - r.left]);
-    for (int k = 1; k < s; ++k) std::memcpy(d.At(r.left * s, y * s + k), first, device_width * 4);
-  }
+  const std::uint32_t* from = g.before.data() + std::size_t(r.top - t.entry->dy - g.ink.top) * std::size_t(ink_width) +
+                              std::size_t(r.left - t.entry->dx - g.ink.left);
+  rows::EnlargeBlock(from, std::ptrdiff_t(ink_width) * 4, r.right - r.left, r.bottom - r.top, s,
+                     d.At(ground.left, ground.top), d.stride_bytes);
 }
 
 void DrawGlyph(const Device& d, const Touched& t, const RECT& glyph) {
